@@ -1,0 +1,154 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "processor/state/PresetBarView.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Host state, preset files and the modified-preset mark of one plug-in instance.
+//
+// Locks, wherever several are held, in this order: presetLock, stateLock,
+// sharedResourcesLock. sharedResourcesLock and nameLock are leaves: nothing else is
+// taken while one of them is held, and no manager's lock is taken while another
+// manager's is held. The audio thread takes none of them.
+class StateAndPresetManager : private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    StateAndPresetManager (juce::AudioProcessor& processor,
+                           juce::AudioProcessorValueTreeState& valueTreeState,
+                           juce::StringArray& listenedIds,
+                           juce::UndoManager& undoManager);
+    ~StateAndPresetManager() override;
+
+    //==============================================================================
+    // Host state and preset blobs.
+    void getStateInformation (juce::MemoryBlock& destData, bool hostState);
+    // Returns whether the data was accepted (parsed, with the right root).
+    bool setStateInformation (const void* data, int sizeInBytes, bool hostState);
+
+    void modifiedCurrentPreset();
+    bool isStockPresetSelected (juce::String name) const;
+    void initDefaultPreset();
+    void setDefaultUIWidth (int width);
+    void setDefaultUIHeight (int height);
+    // The editor's resize limits; restored sizes are clamped to them.
+    void setUISizeLimits (int minWidth, int minHeight, int maxWidth, int maxHeight);
+
+    juce::String getCurrentPresetName() const;
+
+    //==============================================================================
+    // Preset files.
+    static juce::Result checkPresetName (const juce::String& name);
+
+    void addAllPresets();
+    void rescanPresets();
+    void userPresetFilesAvailableChanged();
+    juce::StringArray getUserPresetList() const;
+    juce::File findUserPresetFile (const juce::String& name) const;
+    bool loadPreset (const juce::String& name);
+    bool loadExternalPreset (const juce::String& name);
+    juce::Result savePreset (const juce::String& name, bool onlyIfNew);
+    juce::Result deletePreset();
+    void loadPresetFromName (const juce::String& name);
+    void switchPreset (bool next);
+    static void initDirectories();
+
+    bool loadStockPresetFromBinary (const juce::String& name);
+
+    //==============================================================================
+    std::function<void()> updateAfterLoadingState = [] {};
+
+    std::atomic<bool> restoringHostState { false };
+    std::atomic<bool> loadingPreset { false };
+    std::atomic<bool> presetWasModified { false };
+    std::atomic<bool> suppressChangeTracking { false };
+
+    juce::StringArray stockPresetNames;
+
+    std::atomic<int> lastUIWidth { 1800 };
+    std::atomic<int> defaultUIWidth { 1800 };
+    std::atomic<int> lastUIHeight { 1000 };
+    std::atomic<int> defaultUIHeight { 1000 };
+    std::atomic<bool> firstLoadProTools { true };
+
+    // The open editor's preset bar, or null; not owned. Read and written on the
+    // message thread only; the bar clears it under presetLock when it goes.
+    PresetBarView* presetManagerComponent = nullptr;
+
+    juce::CriticalSection presetLock;
+
+    juce::StringArray excludedFromPresetSave { "mono-input" };
+    juce::StringArray excludedFromPresetLoad { "mono-input" };
+
+    juce::AudioProcessor& processor;
+    juce::UndoManager& undoManager;
+    juce::AudioProcessorValueTreeState& valueTreeState;
+
+    juce::CriticalSection stateLock;
+
+    //==============================================================================
+    static const juce::File presetDirectory;
+    static const juce::Identifier presetNameID;
+    static const juce::Identifier presetWasModifiedID;
+
+    static constexpr int maxPresetNameLength = 64;
+    static constexpr juce::int64 maxPresetFileSize = 1 << 20;
+
+    // Managers registered in this process, for tests.
+    static int getNumRegisteredManagers();
+
+protected:
+    virtual void addStockPresetArrays() {}
+    virtual void loadDefaultPreset() {}
+    virtual void loadStockPreset (const juce::String& name) { juce::ignoreUnused (name); }
+    virtual void saveStateAdditional (std::unique_ptr<juce::XmlElement>& xml) { juce::ignoreUnused (xml); }
+    virtual void loadStateAdditional (std::unique_ptr<juce::XmlElement>& xml) { juce::ignoreUnused (xml); }
+
+private:
+    // Guards posted work: once the manager is gone, posted calls do nothing.
+    struct Lifetime
+    {
+        juce::CriticalSection lock;
+        StateAndPresetManager* manager = nullptr;
+    };
+
+    class ChangeTimer;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    bool applyState (const juce::XmlElement& xml, bool hostState);
+    void createStateBlob (juce::MemoryBlock& destData, bool hostState, const juce::String& presetName);
+    void setCurrentPresetName (const juce::String& name);
+    juce::String getPresetNameWithoutMark() const;
+    juce::File findUserPresetFileLocked (const juce::String& name) const;
+    void consumePendingChange();
+
+    void onMessageThread (std::function<void (StateAndPresetManager&)> work);
+    void callBar (std::function<void (PresetBarView&)> call);
+    static void refreshAllManagers();
+    static void setSharedList (juce::Array<juce::File> files);
+    static juce::Array<juce::File> scanPresetDirectory();
+
+    juce::StringArray listenedParameterIds;
+    std::vector<std::pair<juce::String, const juce::File>> userPresets;
+
+    mutable juce::CriticalSection nameLock;
+    juce::String currentPresetName { "Default" };
+
+    std::atomic<int> minUIWidth { 1 }, minUIHeight { 1 }, maxUIWidth { 16384 }, maxUIHeight { 16384 };
+
+    std::atomic<bool> pendingChange { false };
+    std::shared_ptr<Lifetime> lifetime;
+    std::unique_ptr<ChangeTimer> changeTimer;
+
+    static juce::Array<juce::File> userPresetFilesAvailable;
+    static juce::Array<StateAndPresetManager*> allManagers;
+    static juce::CriticalSection sharedResourcesLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateAndPresetManager)
+};
