@@ -1,0 +1,42 @@
+#include "processor/Processor.h"
+
+#if __has_include("editor/Editor.h")
+ #include "editor/Editor.h"
+ #define VORKA6_HAS_EDITOR 1
+#else
+ #define VORKA6_HAS_EDITOR 0
+#endif
+
+Processor::Processor() = default;
+
+Processor::~Processor() = default;
+
+juce::AudioProcessorEditor* Processor::createEditor()
+{
+#if VORKA6_HAS_EDITOR
+    return new Editor (*this);
+#else
+    return nullptr;
+#endif
+}
+
+bool Processor::hasEditor() const
+{
+    return VORKA6_HAS_EDITOR != 0;
+}
+
+void Processor::releaseResources() {}
+
+void Processor::reset() {}
+
+void Processor::prepareProcessor (double, int) {}
+
+void Processor::processMainBuffer (ZelmarBuffer& buffer)
+{
+    inOutLevels.processInLevels (buffer, buffer.getNumSamples());
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Processor();
+}

@@ -1,0 +1,154 @@
+#include "processor/ZelmarLegacyUpdatedProcessor.h"
+
+juce::AudioProcessor::BusesProperties ZelmarLegacyUpdatedProcessor::stereoInStereoOut()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+ZelmarLegacyUpdatedProcessor::ZelmarLegacyUpdatedProcessor()
+    : juce::AudioProcessor (stereoInStereoOut()),
+      valueTreeState (*this, &undoManager, juce::Identifier ("PARAMETERS"), PluginParameters::createParameterLayout())
+{
+    monoParameter = valueTreeState.getRawParameterValue (PLUGIN_MONO_ID);
+    jassert (monoParameter != nullptr);
+}
+
+ZelmarLegacyUpdatedProcessor::~ZelmarLegacyUpdatedProcessor() = default;
+
+const juce::String ZelmarLegacyUpdatedProcessor::getName() const { return "Vorka6"; }
+
+void ZelmarLegacyUpdatedProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+
+    audioSpec.spec = { sampleRate,
+                       (juce::uint32) juce::jmax (0, samplesPerBlock),
+                       (juce::uint32) juce::jmax (ins, outs) };
+    monoAvailable = ins >= 2;
+    callMonoAvailableEditorUpdate();
+
+    // Grow the main buffer here so the audio thread does not allocate for blocks up to this size.
+    mainBuffer.setSize (maxProcessedChannels, juce::jmax (1, samplesPerBlock), false, true, true);
+
+    prepareProcessor (sampleRate, samplesPerBlock);
+}
+
+void ZelmarLegacyUpdatedProcessor::releaseResources() {}
+
+void ZelmarLegacyUpdatedProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+    const auto hostChannels = buffer.getNumChannels();
+
+    if (ins == 0 || outs == 0 || hostChannels == 0)
+    {
+        inOutLevels.zeroOutLevels();
+        // Without an input the host's buffer holds whatever it held before: never pass that on.
+        if (ins == 0)
+            buffer.clear();
+        return;
+    }
+
+    const auto n = buffer.getNumSamples();
+    for (int ch = ins; ch < juce::jmin (outs, hostChannels); ++ch)
+        buffer.clear (ch, 0, n);
+
+    const auto mono = monoParameter->load() > 0.5f;
+    const auto processedInputs = juce::jmin (ins, hostChannels, maxProcessedChannels);
+
+    setupMainBufferWithMonoCheck (buffer, n, processedInputs, mono);
+    processMainBuffer (mainBuffer);
+    copyBufferForAllChannelConfigsFromTo (mainBuffer, buffer);
+
+    inOutLevels.processOutLevels (buffer, n);
+}
+
+void ZelmarLegacyUpdatedProcessor::setupMainBufferWithMonoCheck (juce::AudioBuffer<float>& hostBuffer,
+                                                                 int numSamples,
+                                                                 int numInputChannels,
+                                                                 bool mono)
+{
+    numInputChannels = juce::jlimit (0, maxProcessedChannels, numInputChannels);
+    const auto fold = numInputChannels >= 2 && mono;
+    const auto channels = fold ? 1 : numInputChannels;
+
+    if (mainBuffer.getNumChannels() != channels || mainBuffer.getNumSamples() != numSamples)
+        mainBuffer.setSize (channels, numSamples, false, true, true);
+
+    mainBuffer.clear();
+
+    if (fold)
+        mainBuffer.makeMonoFromStereo (hostBuffer);
+    else
+        mainBuffer.copyAdaptiveFrom (hostBuffer);
+}
+
+double ZelmarLegacyUpdatedProcessor::getTailLengthSeconds() const { return 0.0; }
+bool ZelmarLegacyUpdatedProcessor::acceptsMidi() const { return false; }
+bool ZelmarLegacyUpdatedProcessor::producesMidi() const { return false; }
+bool ZelmarLegacyUpdatedProcessor::isMidiEffect() const { return false; }
+bool ZelmarLegacyUpdatedProcessor::hasEditor() const { return true; }
+
+int ZelmarLegacyUpdatedProcessor::getNumPrograms() { return 1; }
+int ZelmarLegacyUpdatedProcessor::getCurrentProgram() { return 0; }
+void ZelmarLegacyUpdatedProcessor::setCurrentProgram (int) {}
+
+// A VST3 program list entry without a name fails validation.
+const juce::String ZelmarLegacyUpdatedProcessor::getProgramName (int) { return "Default"; }
+void ZelmarLegacyUpdatedProcessor::changeProgramName (int, const juce::String&) {}
+
+// Host state goes through the state and preset manager.
+void ZelmarLegacyUpdatedProcessor::getStateInformation (juce::MemoryBlock&) {}
+void ZelmarLegacyUpdatedProcessor::setStateInformation (const void*, int) {}
+
+bool ZelmarLegacyUpdatedProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto ins = layouts.getMainInputChannels();
+    const auto outs = layouts.getMainOutputChannels();
+
+    if (wrapperType == wrapperType_AAX && ins > outs)
+        return false;
+
+    return ins <= 2 && outs <= 2;
+}
+
+void ZelmarLegacyUpdatedProcessor::prepareProcessor (double, int) {}
+void ZelmarLegacyUpdatedProcessor::processMainBuffer (ZelmarBuffer&) {}
+
+juce::AudioProcessor::BusesProperties ZelmarLegacyUpdatedProcessor::createBusLayout()
+{
+    return stereoInStereoOut();
+}
+
+void ZelmarLegacyUpdatedProcessor::updateStandaloneTempo() {}
+
+void ZelmarLegacyUpdatedProcessor::setupSpec (double sampleRate, juce::uint32 maximumBlockSize, juce::uint32 numChannels)
+{
+    audioSpec.spec = { sampleRate, maximumBlockSize, numChannels };
+}
+
+int ZelmarLegacyUpdatedProcessor::getMaxChannels() const
+{
+    return juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+}
+
+void ZelmarLegacyUpdatedProcessor::setMonoAvailableEditorUpdate (std::function<void()> callback)
+{
+    if (! callback)
+        callback = [] {};
+
+    const juce::ScopedLock lock (monoAvailableEditorUpdateLock);
+    monoAvailableEditorUpdate = std::move (callback);
+}
+
+void ZelmarLegacyUpdatedProcessor::callMonoAvailableEditorUpdate()
+{
+    const juce::ScopedLock lock (monoAvailableEditorUpdateLock);
+    monoAvailableEditorUpdate();
+}
