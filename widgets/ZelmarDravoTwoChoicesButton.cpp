@@ -41,10 +41,3 @@ void ZelmarDravoTwoChoicesButton::paintButton (juce::Graphics& g, bool shouldDra
 
     g.drawText (other, otherArea, juce::Justification::centred, true);
 }
-
-ZelmarDravoMonoButton::ZelmarDravoMonoButton (const juce::String& name)
-    : ZelmarDravoTwoChoicesButton (name, "M O N O", "S T E R E O")
-{
-}
-
-ZelmarDravoMonoButton::~ZelmarDravoMonoButton() = default;

@@ -22,14 +22,3 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelmarDravoTwoChoicesButton)
 };
-
-// "M O N O" / "S T E R E O"; toggle state on means mono.
-class ZelmarDravoMonoButton : public ZelmarDravoTwoChoicesButton
-{
-public:
-    explicit ZelmarDravoMonoButton (const juce::String& name);
-    ~ZelmarDravoMonoButton() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelmarDravoMonoButton)
-};
