@@ -14,3 +14,4 @@ for arg in "$@"; do
 done
 mkdir -p "$out"
 "$root/tools/make_fonts.sh" "$out" "${flags[@]}"
+/usr/bin/python3 "$root/tools/make_cabinet.py" "$out" >/dev/null
