@@ -137,7 +137,7 @@ TEST (CabinetResponse, ConvolutionKeepsTheRecordedTrimmedLength)
     block.clear();
     block.setSample (0, 0, 1.0f);
     juce::dsp::AudioBlock<float> audio (block);
-    convolution.processSamples (audio, audio, false);
+    convolution.process (juce::dsp::ProcessContextReplacing<float> (audio));
     int peakAt = 0;
     for (int i = 1; i < 512; ++i)
         if (std::abs (block.getSample (0, i)) > std::abs (block.getSample (0, peakAt)))
