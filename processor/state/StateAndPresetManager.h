@@ -3,6 +3,9 @@
 #include <JuceHeader.h>
 
 #include "processor/state/PresetBarView.h"
+#include "processor/ZelmarBuffer.h"
+
+#include <array>
 
 #include <atomic>
 #include <functional>
@@ -16,6 +19,8 @@
 // sharedResourcesLock. sharedResourcesLock and nameLock are leaves: nothing else is
 // taken while one of them is held, and no manager's lock is taken while another
 // manager's is held. The audio thread takes none of them.
+class ExternalIRProcessorManager;
+
 class StateAndPresetManager : private juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -90,6 +95,33 @@ public:
     juce::AudioProcessorValueTreeState& valueTreeState;
 
     juce::CriticalSection stateLock;
+
+    //==============================================================================
+    // Impulse-response storage in the state, per slot (StateAndPresetManagerIR.cpp).
+    // Each returns false, changing nothing, for null arguments or a refused slot.
+    bool canSaveIRBuffer (juce::String* name, juce::String* directory, juce::AudioBuffer<float>* buffer);
+    bool canLoadIRBuffer (juce::String* name, juce::String* directory);
+    // Custom attribute names exist for slots 0 to 3 only.
+    bool setCustomIRStatePrefixes (int slot, juce::String nameID, juce::String directoryID,
+                                   juce::String sampleRateID, juce::String bufferID);
+    bool saveIRToXmlWithIRManager (std::unique_ptr<juce::XmlElement>& xml, ExternalIRProcessorManager* manager,
+                                   int slot, juce::AudioBuffer<float>* buffer);
+    bool saveIRToXmlWithIRManager (std::unique_ptr<juce::XmlElement>& xml, ExternalIRProcessorManager* manager,
+                                   int slot, juce::AudioBuffer<float>* buffer, juce::String nameID,
+                                   juce::String directoryID, juce::String sampleRateID, juce::String bufferID);
+    bool loadIRFromXmlWithIRManager (std::unique_ptr<juce::XmlElement>& xml, ExternalIRProcessorManager* manager,
+                                     int slot, ZelmarBuffer* buffer);
+    bool loadIRFromXmlWithIRManager (std::unique_ptr<juce::XmlElement>& xml, ExternalIRProcessorManager* manager,
+                                     int slot, ZelmarBuffer* buffer, juce::String nameID, juce::String directoryID,
+                                     juce::String sampleRateID, juce::String bufferID);
+    bool saveIRToXmlOld (std::unique_ptr<juce::XmlElement>& xml, juce::String* name, juce::String* directory,
+                         juce::AudioBuffer<float>* buffer);
+    bool loadIRFromXmlOld (std::unique_ptr<juce::XmlElement>& xml, juce::String* name, juce::String* directory,
+                           ZelmarBuffer* buffer, double sampleRate);
+
+    juce::WavAudioFormat wavFormat;
+    bool customIRStatePrefixes = false;
+    std::array<juce::String, 4> irNameIDs, irDirectoryIDs, irSampleRateIDs, irBufferIDs;
 
     //==============================================================================
     static const juce::File presetDirectory;
