@@ -2,6 +2,7 @@
 # Makes every embedded asset into OUT_DIR (default: resources/).
 #   make_resources.sh [OUT_DIR] [--no-network]
 # --no-network skips the assets fetched from the npm registry (the Montserrat fonts).
+# KESTRAM_DRIVE.json is not made here: tools/drive/ trains it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$root/resources
@@ -13,5 +14,10 @@ for arg in "$@"; do
     esac
 done
 mkdir -p "$out"
+py=/usr/bin/python3
 "$root/tools/make_fonts.sh" "$out" "${flags[@]}"
-/usr/bin/python3 "$root/tools/make_cabinet.py" "$out" >/dev/null
+"$py" "$root/tools/make_cabinet.py" "$out" >/dev/null
+"$py" "$root/tools/make_click.py" "$out"
+"$py" "$root/tools/make_knob.py" "$out"
+"$py" "$root/tools/make_background.py" "$out"
+"$py" "$root/tools/make_graphics.py" "$out"
