@@ -144,6 +144,10 @@ ZELMARNN_AVX2 inline __m256 sigmoid8 (__m256 x) noexcept
     return _mm256_fmadd_ps (half, tanh8 (_mm256_mul_ps (half, x)), half);
 }
 
+/** Eight values at a time from memory (unaligned), for callers without vector types. */
+ZELMARNN_AVX2 inline void tanh8Into (const float* x, float* y) noexcept { _mm256_storeu_ps (y, tanh8 (_mm256_loadu_ps (x))); }
+ZELMARNN_AVX2 inline void sigmoid8Into (const float* x, float* y) noexcept { _mm256_storeu_ps (y, sigmoid8 (_mm256_loadu_ps (x))); }
+
 ZELMARNN_AVX2 inline float hsum8 (__m256 v) noexcept
 {
     return hsum4 (_mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1)));

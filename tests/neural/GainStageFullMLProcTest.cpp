@@ -1,0 +1,336 @@
+#include "processor/neural/GainStageFullMLProc.h"
+#include "tests/neural/ModelText.h"
+#include "tests/neural/TestModels.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+const std::string lstm24Text = model_text::makeText ("lstm", 24, 11);
+
+std::unique_ptr<GainStageFullMLProc> makeRuntime (double rate = 44100.0, bool load = true)
+{
+    auto proc = std::make_unique<GainStageFullMLProc>();
+    proc->prepare (rate, 512);
+    if (load)
+        EXPECT_TRUE (proc->setNewModel (lstm24Text.data(), static_cast<int> (lstm24Text.size()), LSTM, Size24, true));
+    return proc;
+}
+
+juce::AudioBuffer<float> signal (int channels, int samples, float level, int phase = 0)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int n = 0; n < samples; ++n)
+            b.setSample (ch, n, level * std::sin (0.05f * static_cast<float> (n + phase) + static_cast<float> (ch)));
+    return b;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+            return false;
+    return true;
+}
+
+/** Processes a copy of `in`; returns the result. */
+juce::AudioBuffer<float> run (GainStageFullMLProc& proc, const juce::AudioBuffer<float>& in)
+{
+    juce::AudioBuffer<float> b (in);
+    proc.processBlock (b);
+    return b;
+}
+
+//==============================================================================
+TEST (GainStageFullMLProc, PassesThroughUntilAModelHasLoaded)
+{
+    auto proc = std::make_unique<GainStageFullMLProc>();
+    const auto in = signal (2, 256, 0.3f);
+    proc->reset(); // before any prepare
+    EXPECT_TRUE (identical (run (*proc, in), in));
+    proc->prepare (48000.0, 256);
+    EXPECT_TRUE (identical (run (*proc, in), in));
+    EXPECT_FALSE (proc->setNewModel ("not json", 8, LSTM, Size24, true));
+    EXPECT_FALSE (proc->hasLoadedModel());
+    EXPECT_TRUE (identical (run (*proc, in), in));
+}
+
+TEST (GainStageFullMLProc, UsableWithoutPrepare)
+{
+    auto proc = std::make_unique<GainStageFullMLProc>();
+    ASSERT_TRUE (proc->setNewModel (lstm24Text.data(), static_cast<int> (lstm24Text.size()), LSTM, Size24, true));
+    auto b = run (*proc, signal (2, 512, 0.3f));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < 512; ++n)
+            ASSERT_TRUE (std::isfinite (b.getSample (ch, n)));
+    EXPECT_FALSE (identical (b, signal (2, 512, 0.3f)));
+}
+
+struct BadModel
+{
+    const char* name;
+    std::string text;
+    int type;
+    int size;
+};
+
+std::vector<BadModel> badModels()
+{
+    auto wrongInShape = model_text::makeDocument ("lstm", 24, 3);
+    wrongInShape["in_shape"] = { nullptr, nullptr, 1 };
+    auto shortBias = model_text::makeDocument ("lstm", 24, 3);
+    shortBias["layers"][0]["weights"][2].erase (5);
+    const auto other = model_text::makeText ("lstm", 24, 3);
+    return {
+        { "not JSON", "{\"in_shape\": [null, null, 2], \"layers\": [", LSTM, Size24 },
+        { "empty", "", LSTM, Size24 },
+        { "wrong in_shape", wrongInShape.dump(), LSTM, Size24 },
+        { "short bias", shortBias.dump(), LSTM, Size24 },
+        { "GRU text for an LSTM", model_text::makeText ("gru", 24, 3), LSTM, Size24 },
+        { "LSTM-24 text for LSTM-32", other, LSTM, Size32 },
+        { "LSTM-24 text for GRU-24", other, GRU, Size24 },
+        { "type out of range", other, 7, Size24 },
+        { "size out of range", other, LSTM, 15 },
+        { "negative size", other, LSTM, -1 },
+    };
+}
+
+TEST (GainStageFullMLProc, RefusedModelLeavesThePreviousVariantInService)
+{
+    const auto in = signal (2, 1024, 0.3f);
+    for (const auto& bad : badModels())
+    {
+        for (const bool resetAfterLoad : { true, false })
+        {
+            auto reference = makeRuntime();
+            auto proc = makeRuntime();
+            run (*reference, in);
+            run (*proc, in);
+            if (resetAfterLoad)
+                reference->reset();
+
+            EXPECT_FALSE (proc->setNewModel (bad.text.data(), static_cast<int> (bad.text.size()),
+                                             static_cast<ModelType> (bad.type), static_cast<ModelSize> (bad.size), resetAfterLoad))
+                << bad.name;
+            EXPECT_EQ (proc->modelType, LSTM) << bad.name;
+            EXPECT_EQ (proc->modelSize, Size24) << bad.name;
+            EXPECT_FALSE (proc->modelLoading.load()) << bad.name;
+
+            const auto expected = run (*reference, in);
+            EXPECT_TRUE (identical (run (*proc, in), expected)) << bad.name << (resetAfterLoad ? " (reset)" : " (no reset)");
+        }
+    }
+    auto proc = makeRuntime();
+    EXPECT_FALSE (proc->setNewModel (nullptr, 100, LSTM, Size24, true));
+    EXPECT_FALSE (proc->setNewModel (lstm24Text.data(), -5, LSTM, Size24, true));
+}
+
+TEST (GainStageFullMLProc, LoadingFlagPassesBlocksThroughUntilReset)
+{
+    auto proc = makeRuntime();
+    const auto in = signal (2, 512, 0.3f);
+    ASSERT_TRUE (proc->setNewModel (lstm24Text.data(), static_cast<int> (lstm24Text.size()), LSTM, Size24, false));
+    EXPECT_TRUE (proc->modelLoading.load());
+    EXPECT_TRUE (identical (run (*proc, in), in));
+    EXPECT_TRUE (identical (run (*proc, in), in));
+    proc->reset();
+    EXPECT_FALSE (proc->modelLoading.load());
+    EXPECT_FALSE (identical (run (*proc, in), in));
+}
+
+TEST (GainStageFullMLProc, SwitchingVariantLoadsIt)
+{
+    auto proc = makeRuntime();
+    const auto gru = model_text::makeText ("gru", 10, 5);
+    ASSERT_TRUE (proc->setNewModel (gru.data(), static_cast<int> (gru.size()), GRU, Size10, true));
+    EXPECT_EQ (proc->modelType, GRU);
+    EXPECT_EQ (proc->modelSize, Size10);
+    const auto in = signal (1, 512, 0.3f);
+    EXPECT_FALSE (identical (run (*proc, in), in));
+}
+
+//==============================================================================
+TEST (GainStageFullMLProc, BlocksAtOrBelowTheGateComeBackBitForBit)
+{
+    const float levels[] = { 0.0f, 1.0e-9f, 1.0e-7f, 3.16e-7f };
+    for (const float level : levels)
+    {
+        auto proc = makeRuntime();
+        const auto in = signal (2, 480, level);
+        EXPECT_TRUE (identical (run (*proc, in), in)) << level;
+    }
+    auto proc = makeRuntime();
+    const auto above = signal (2, 480, 1.0e-6f);
+    EXPECT_FALSE (identical (run (*proc, above), above));
+}
+
+TEST (GainStageFullMLProc, SilenceBetweenBlocksChangesNothing)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        auto withGap = makeRuntime (rate);
+        auto without = makeRuntime (rate);
+        for (auto* p : { withGap.get(), without.get() })
+            for (auto& s : p->conditioningSmoothers)
+                s.setTargetValue (0.9f); // a ramp in progress across the gap
+
+        const auto a = signal (2, 700, 0.3f);
+        const auto b = signal (2, 900, 0.25f, 700);
+        juce::AudioBuffer<float> silence (2, 333);
+        silence.clear();
+        silence.setSample (0, 0, 0.0f); // not flagged cleared: the gate, not the flag, skips it
+
+        EXPECT_TRUE (identical (run (*withGap, a), run (*without, a)));
+        const auto gap = run (*withGap, silence);
+        EXPECT_TRUE (identical (gap, silence));
+        EXPECT_TRUE (identical (run (*withGap, b), run (*without, b))) << rate;
+    }
+}
+
+TEST (GainStageFullMLProc, OneSilentChannelStillRunsBoth)
+{
+    auto proc = makeRuntime();
+    auto in = signal (2, 256, 0.3f);
+    in.clear (1, 0, 256);
+    const auto out = run (*proc, in);
+    // channel 1's model turns silence into its own (non-zero) response
+    EXPECT_GT (out.getMagnitude (1, 0, 256), 0.0f);
+}
+
+TEST (GainStageFullMLProc, ClearedOrEmptyBuffersComeBackUnchanged)
+{
+    auto proc = makeRuntime();
+    juce::AudioBuffer<float> cleared (2, 128);
+    cleared.clear();
+    proc->processBlock (cleared);
+    EXPECT_TRUE (cleared.hasBeenCleared());
+
+    juce::AudioBuffer<float> noChannels (0, 128), noSamples (2, 0);
+    proc->processBlock (noChannels);
+    proc->processBlock (noSamples);
+}
+
+//==============================================================================
+struct RampCase
+{
+    double rate;
+    int steps;
+};
+
+TEST (GainStageFullMLProc, SmootherRampLength)
+{
+    for (const auto c : { RampCase { 44100.0, 8820 }, RampCase { 48000.0, 9600 } })
+    {
+        auto proc = makeRuntime (c.rate);
+        for (auto& s : proc->conditioningSmoothers)
+            s.setTargetValue (0.5f);
+
+        juce::AudioBuffer<float> silence (2, 100);
+        silence.clear();
+        silence.setSample (0, 0, 0.0f);
+
+        int processed = 0;
+        while (processed < c.steps - 1)
+        {
+            const int n = std::min (c.steps - 1 - processed, 1000);
+            run (*proc, signal (2, n, 0.3f, processed));
+            run (*proc, silence); // skipped blocks do not count
+            processed += n;
+        }
+        for (auto& s : proc->conditioningSmoothers)
+        {
+            EXPECT_TRUE (s.isSmoothing()) << c.rate;
+            EXPECT_LT (s.getCurrentValue(), 0.5f);
+        }
+        run (*proc, signal (2, 1, 0.3f));
+        for (auto& s : proc->conditioningSmoothers)
+        {
+            EXPECT_FALSE (s.isSmoothing()) << c.rate;
+            EXPECT_EQ (s.getCurrentValue(), 0.5f);
+        }
+    }
+}
+
+TEST (GainStageFullMLProc, ResetStartsAtTheTarget)
+{
+    auto proc = makeRuntime();
+    for (auto& s : proc->conditioningSmoothers)
+        s.setTargetValue (0.7f);
+    proc->reset();
+    for (auto& s : proc->conditioningSmoothers)
+    {
+        EXPECT_FALSE (s.isSmoothing());
+        EXPECT_EQ (s.getCurrentValue(), 0.7f);
+    }
+}
+
+struct DelayCase
+{
+    double rate;
+    int slots;
+    float frac;
+};
+
+TEST (GainStageFullMLProc, DelayFollowsTheRateAtLoad)
+{
+    const DelayCase cases[] = { { 22050.0, 1, 0.0f }, { 44100.0, 1, 0.0f }, { 48000.0, 1, 0.0884354f },
+                                { 88200.0, 2, 0.0f }, { 96000.0, 2, 0.1768708f } };
+    for (const auto& c : cases)
+    {
+        auto proc = makeRuntime (c.rate);
+        for (auto& slot : proc->lstm24)
+        {
+            EXPECT_EQ (slot.model.get<0>().getDelaySlots(), c.slots) << c.rate;
+            EXPECT_NEAR (slot.model.get<0>().getDelayFraction(), c.frac, 2e-7f) << c.rate;
+        }
+    }
+    auto proc = makeRuntime (48000.0);
+    proc->prepare (96000.0, 512);
+    EXPECT_EQ (proc->lstm24[0].model.get<0>().getDelaySlots(), 1); // until the next load
+}
+
+//==============================================================================
+TEST (GainStageFullMLProc, ChannelsPastTwoAreLeftAlone)
+{
+    auto proc = makeRuntime();
+    auto reference = makeRuntime();
+    const auto in = signal (5, 512, 0.3f);
+
+    juce::AudioBuffer<float> firstTwo (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        firstTwo.copyFrom (ch, 0, in, ch, 0, 512);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        const auto out = run (*proc, in);
+        const auto expected = run (*reference, firstTwo);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (out.getReadPointer (ch), expected.getReadPointer (ch), 512 * sizeof (float)), 0);
+        for (int ch = 2; ch < 5; ++ch)
+            EXPECT_EQ (std::memcmp (out.getReadPointer (ch), in.getReadPointer (ch), 512 * sizeof (float)), 0);
+    }
+}
+
+TEST (GainStageFullMLProc, MonoAdvancesOnlyChannelZero)
+{
+    auto proc = makeRuntime();
+    for (auto& s : proc->conditioningSmoothers)
+        s.setTargetValue (0.4f);
+    run (*proc, signal (1, 1000, 0.3f));
+    EXPECT_NE (proc->conditioningSmoothers[0].getCurrentValue(), proc->conditioningSmoothers[1].getCurrentValue());
+
+    // channel 1 continues from where reset left it
+    auto fresh = makeRuntime();
+    for (auto& s : fresh->conditioningSmoothers)
+        s.setTargetValue (0.4f);
+    const auto stereo = signal (2, 300, 0.3f);
+    const auto a = run (*proc, stereo);
+    const auto b = run (*fresh, stereo);
+    EXPECT_EQ (std::memcmp (a.getReadPointer (1), b.getReadPointer (1), 300 * sizeof (float)), 0);
+}
+} // namespace
