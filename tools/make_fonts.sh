@@ -25,6 +25,7 @@ copy /usr/share/doc/fonts-lato/copyright licences/Lato-copyright.txt
 roboto=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF
 for w in Bold Light Medium Regular; do copy "$roboto/Roboto-$w.ttf" "Roboto-$w.ttf"; done
 copy /usr/share/doc/fonts-roboto-unhinted/copyright licences/Roboto-copyright.txt
+copy /usr/share/common-licenses/Apache-2.0 licences/Apache-2.0.txt
 
 manrope=/usr/share/fonts/truetype/manrope
 for w in Bold Light Medium; do copy "$manrope/Manrope-$w.ttf" "Zelmar_Font_$w.ttf"; done
