@@ -27,7 +27,7 @@ TONE_HZ = 3500.0
 OUTPUT_HIGHPASS_HZ = 20.0
 DIODE_POS = 0.30             # knee of the positive half (network-level units)
 DIODE_NEG = 0.26             # knee of the negative half: slight asymmetry
-TARGET_RMS_DB = -17.0        # output loudness every step is brought to
+TARGET_RMS_DB = -20.0        # output loudness every step is brought to
 
 
 def gain(c):

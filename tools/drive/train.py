@@ -1,0 +1,195 @@
+"""Trains the drive model (LSTM 24 + dense 1) against the reference overdrive.
+
+  /usr/bin/python3 tools/drive/train.py               # train, then export
+  /usr/bin/python3 tools/drive/train.py --export-only # export the best checkpoint
+
+Writes the best checkpoint to tools/drive/checkpoint.pt while training, and on
+export resources/KESTRAM_DRIVE.json and tests/fixtures/drive_model_check.json.
+"""
+import argparse
+import datetime
+import json
+import os
+import sys
+import time
+
+import numpy as np
+import torch
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def esr_loss(out, target):
+    o, t = common.pre_emphasis(out), common.pre_emphasis(target)
+    esr = torch.sum((o - t) ** 2) / (torch.sum(t ** 2) + 1e-10)
+    dc = torch.mean(torch.mean(out - target, dim=1) ** 2) / (torch.mean(target ** 2) + 1e-10)
+    return esr + dc
+
+
+class Validator:
+    """Per-step ESR on fixed held-out segments."""
+
+    def __init__(self, x, y, rng, segments=6, length=16384, warmup=2048):
+        starts = rng.integers(0, len(x) - length - warmup, segments)
+        xs, ys, cs = [], [], []
+        for v in range(common.STEPS):
+            for s in starts:
+                xs.append(x[s:s + warmup + length])
+                ys.append(y[v, s:s + warmup + length])
+                cs.append(common.conditioning(v))
+        self.x = torch.from_numpy(np.stack(xs))
+        self.y = torch.from_numpy(np.stack(ys))[:, warmup:]
+        self.c = torch.tensor(cs, dtype=torch.float32)
+        self.warmup = warmup
+        self.segments = segments
+
+    def __call__(self, net):
+        with torch.no_grad():
+            out, _ = net(self.x, self.c)
+            o = common.pre_emphasis(out[:, self.warmup:])
+            t = common.pre_emphasis(self.y)
+            err = torch.sum((o - t) ** 2, dim=1).view(common.STEPS, self.segments).sum(1)
+            sig = torch.sum(t ** 2, dim=1).view(common.STEPS, self.segments).sum(1)
+        return (err / sig).numpy()
+
+
+def train(args):
+    torch.manual_seed(args.seed)
+    rng = np.random.default_rng(args.seed)
+    torch.set_num_threads(args.threads)
+    t0 = time.time()
+    x, y = common.load_set("train")
+    hx, hy = common.load_set("heldout")
+    print(f"data: train {len(x) / 44100:.0f} s x 16 steps, held-out {len(hx) / 44100:.0f} s "
+          f"({time.time() - t0:.0f} s to prepare)", flush=True)
+    validate = Validator(hx, hy, rng)
+
+    net = common.DriveNet()
+    opt = torch.optim.Adam(net.parameters(), lr=args.lr)
+    sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=args.lr, total_steps=args.steps,
+                                                pct_start=0.05, final_div_factor=50)
+    deadline = None
+    if args.deadline:
+        hh, mm = (int(p) for p in args.deadline.split(":"))
+        now = datetime.datetime.utcnow()
+        deadline = now.replace(hour=hh, minute=mm, second=0, microsecond=0)
+    seq = args.warmup + args.chunks * args.chunk
+    best = float("inf")
+    step = 0
+    history = []
+    if args.init:
+        net.load_state_dict(torch.load(args.init)["model"])
+    t0 = time.time()
+    while step < args.steps:
+        starts = rng.integers(0, len(x) - seq, args.batch)
+        steps_v = np.arange(args.batch) % common.STEPS
+        xb = torch.from_numpy(np.stack([x[s:s + seq] for s in starts]))
+        yb = torch.from_numpy(np.stack([y[v, s:s + seq] for v, s in zip(steps_v, starts)]))
+        cb = torch.tensor([common.conditioning(v) for v in steps_v], dtype=torch.float32)
+        with torch.no_grad():
+            _, state = net(xb[:, :args.warmup], cb)
+        for k in range(args.chunks):
+            a = args.warmup + k * args.chunk
+            out, state = net(xb[:, a:a + args.chunk], cb, state)
+            loss = esr_loss(out, yb[:, a:a + args.chunk])
+            opt.zero_grad()
+            loss.backward()
+            torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
+            opt.step()
+            sched.step()
+            state = tuple(s.detach() for s in state)
+            step += 1
+            if step % args.log_every == 0:
+                print(f"step {step} loss {loss.item():.5f} lr {sched.get_last_lr()[0]:.2e} "
+                      f"{(time.time() - t0) / step:.2f} s/step", flush=True)
+            if step % args.validate_every == 0 or step == args.steps:
+                esr = validate(net)
+                history.append((step, time.time() - t0, esr.tolist()))
+                mark = ""
+                if esr.max() < best:
+                    best = esr.max()
+                    torch.save({"model": net.state_dict(), "step": step, "esr": esr.tolist(),
+                                "max_esr": float(best), "seconds": time.time() - t0}, args.checkpoint)
+                    mark = " *best"
+                print(f"validate step {step}: max {esr.max():.4f} mean {esr.mean():.4f} per step "
+                      + " ".join(f"{e:.4f}" for e in esr) + mark, flush=True)
+                with open(args.checkpoint + ".history.json", "w") as f:
+                    json.dump(history, f)
+            if step >= args.steps or step == args.stop_at:
+                break
+        if step == args.stop_at:
+            print("stopped at step", step, flush=True)
+            break
+        if deadline and datetime.datetime.utcnow() >= deadline:
+            print("deadline reached at step", step, flush=True)
+            break
+    print(f"training done: {step} steps in {(time.time() - t0) / 60:.1f} min, best max ESR {best:.4f}",
+          flush=True)
+
+
+FIXTURE_STEPS = [0, 7, 15]
+
+
+def export(args):
+    ck = torch.load(args.checkpoint)
+    net = common.DriveNet()
+    net.load_state_dict(ck["model"])
+    text = common.to_json_text(net)
+    with open(args.out, "w") as f:
+        f.write(text)
+    print(f"wrote {args.out} ({len(text)} bytes) from step {ck['step']}, max ESR {ck['max_esr']:.4f}")
+
+    # Fixture: PyTorch's output of the weights exactly as saved, from zero state.
+    saved = common.from_json_text(open(args.out).read())
+    hx, _ = common.load_set("heldout")
+    start = 44100 * 3
+    xin = hx[start:start + args.fixture_samples].astype(np.float32)
+    xin = xin / np.max(np.abs(xin)) * 10 ** (-32 / 20)   # a -12 dBFS guitar after the -20 dB
+    xin = np.float32(xin)
+    cases = []
+    with torch.no_grad():
+        for v in FIXTURE_STEPS:
+            c = np.float32(common.conditioning(v))
+            out, _ = saved(torch.from_numpy(xin)[None, :].double().float(),
+                           torch.tensor([c], dtype=torch.float32))
+            cases.append({"conditioning": float(c),
+                          "output": [float(np.float32(o)) for o in out[0].numpy()]})
+    fixture = {"input": [float(v) for v in xin], "cases": cases}
+    with open(args.fixture, "w") as f:
+        json.dump(fixture, f)
+    print(f"wrote {args.fixture}: {len(xin)} samples at conditioning "
+          + ", ".join(f"{c['conditioning']:.4f}" for c in cases))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--steps", type=int, default=2400)
+    p.add_argument("--batch", type=int, default=128)
+    p.add_argument("--chunk", type=int, default=1024)
+    p.add_argument("--chunks", type=int, default=4)
+    p.add_argument("--warmup", type=int, default=512)
+    p.add_argument("--lr", type=float, default=4e-3)
+    p.add_argument("--seed", type=int, default=1205)
+    p.add_argument("--threads", type=int, default=8)
+    p.add_argument("--log-every", type=int, default=20)
+    p.add_argument("--validate-every", type=int, default=100)
+    p.add_argument("--deadline", default="", help="UTC hh:mm after which training stops")
+    p.add_argument("--stop-at", type=int, default=-1,
+                   help="stop after this step, schedule unchanged (replays a run cut by --deadline)")
+    p.add_argument("--init", default="", help="start from the weights of this checkpoint")
+    p.add_argument("--export-only", action="store_true")
+    p.add_argument("--checkpoint", default=os.path.join(ROOT, "tools", "drive", "checkpoint.pt"))
+    p.add_argument("--out", default=os.path.join(ROOT, "resources", "KESTRAM_DRIVE.json"))
+    p.add_argument("--fixture", default=os.path.join(ROOT, "tests", "fixtures", "drive_model_check.json"))
+    p.add_argument("--fixture-samples", type=int, default=3000)
+    args = p.parse_args()
+    if not args.export_only:
+        train(args)
+    export(args)
+
+
+if __name__ == "__main__":
+    main()
