@@ -11,5 +11,7 @@ target_compile_definitions(Vorka6 PUBLIC
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_MODAL_LOOPS_PERMITTED=1
+    # Hosts see "model" as 16 steps: JUCE marks integer parameters continuous otherwise.
+    JUCE_FORCE_LEGACY_PARAMETER_AUTOMATION_TYPE=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
     VORKA6_WEBSITE="${VORKA6_WEBSITE}")

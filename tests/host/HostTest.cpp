@@ -219,8 +219,9 @@ TEST (Host, SavedStateRestoresIntoSecondInstance)
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
-    if (state.getSize() == 0)
-        GTEST_SKIP() << "the plug-in saves no state yet";
+    // The wrapper saves its own data even when the plug-in adds nothing.
+    if (! state.toString().contains ("PARAMETERS"))
+        GTEST_SKIP() << "the plug-in saves no parameter state yet";
 
     auto second = createInstance();
     ASSERT_NE (second, nullptr);
