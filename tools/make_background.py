@@ -53,12 +53,12 @@ def dial_svg():
 def screws_svg():
     x, y, w, h = BOX
     parts = []
-    for sx, sy in ((x + 78, y + 78), (x + w - 78, y + 78), (x + 78, y + h - 78), (x + w - 78, y + h - 78)):
+    for sx, sy in ((x + 60, y + 60), (x + w - 60, y + 60), (x + 60, y + h - 60), (x + w - 60, y + h - 60)):
         parts.append(f'''<g>
-  <circle cx="{sx}" cy="{sy + 3}" r="27" fill="#000" fill-opacity="0.45" filter="url(#blur3)"/>
-  <circle cx="{sx}" cy="{sy}" r="26" fill="url(#screw)"/>
-  <circle cx="{sx}" cy="{sy}" r="26" fill="none" stroke="#000" stroke-opacity="0.35" stroke-width="2"/>
-  <polygon points="{' '.join(f'{sx + 11 * math.cos(math.radians(30 + 60 * k)):.2f},{sy + 11 * math.sin(math.radians(30 + 60 * k)):.2f}' for k in range(6))}"
+  <circle cx="{sx}" cy="{sy + 3}" r="23" fill="#000" fill-opacity="0.45" filter="url(#blur3)"/>
+  <circle cx="{sx}" cy="{sy}" r="22" fill="url(#screw)"/>
+  <circle cx="{sx}" cy="{sy}" r="22" fill="none" stroke="#000" stroke-opacity="0.35" stroke-width="2"/>
+  <polygon points="{' '.join(f'{sx + 9.5 * math.cos(math.radians(30 + 60 * k)):.2f},{sy + 9.5 * math.sin(math.radians(30 + 60 * k)):.2f}' for k in range(6))}"
            fill="#2b2b2e" stroke="#ffffff" stroke-opacity="0.25" stroke-width="1.2"/>
 </g>''')
     return '\n'.join(parts)
@@ -165,13 +165,13 @@ def background_svg():
   </g>
   <rect x="{x + 2}" y="{y + 2}" width="{w - 4}" height="{h - 4}" rx="{BOX_R - 2}" fill="none"
         stroke="url(#bevel)" stroke-width="5"/>
-  <rect x="{x + 58}" y="{y + 58}" width="{w - 116}" height="{h - 116}" rx="{BOX_R - 52}" fill="none"
+  <rect x="{x + 100}" y="{y + 100}" width="{w - 200}" height="{h - 200}" rx="{BOX_R - 70}" fill="none"
         stroke="{art.CREAM}" stroke-opacity="0.55" stroke-width="3"/>
 
   {screws_svg()}
 
   <!-- Maker, top left -->
-  <text x="{x + 150}" y="{y + 150}" font-family="Manrope" font-weight="700" font-size="46" letter-spacing="14"
+  <text x="{x + 170}" y="{y + 190}" font-family="Manrope" font-weight="700" font-size="46" letter-spacing="14"
         fill="{art.CREAM}" fill-opacity="0.9">ZELMAR DSP</text>
 
   <!-- Status LED, top right -->
@@ -202,9 +202,9 @@ def background_svg():
         fill="{art.CREAM}" fill-opacity="0.8">LSTM OVERDRIVE · 4×12 CABINET</text>
 
   <!-- Double stripe along the foot of the enclosure -->
-  <rect x="{x + 58}" y="{y + h - 190}" width="{w - 116}" height="16" fill="{art.CREAM}" fill-opacity="0.85"/>
-  <rect x="{x + 58}" y="{y + h - 160}" width="{w - 116}" height="6" fill="{art.CREAM}" fill-opacity="0.85"/>
-  <text x="{x + w - 150}" y="{y + h - 96}" font-family="Manrope" font-weight="600" font-size="30" letter-spacing="9"
+  <rect x="{x + 100}" y="{y + h - 210}" width="{w - 200}" height="16" fill="{art.CREAM}" fill-opacity="0.85"/>
+  <rect x="{x + 100}" y="{y + h - 180}" width="{w - 200}" height="6" fill="{art.CREAM}" fill-opacity="0.85"/>
+  <text x="{x + w - 170}" y="{y + h - 124}" font-family="Manrope" font-weight="600" font-size="30" letter-spacing="9"
         text-anchor="end" fill="{art.CREAM}" fill-opacity="0.8">DESIGNED BY ZELMAR DSP</text>
 
   <!-- Light strip for the top bar -->
