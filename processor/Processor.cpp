@@ -27,13 +27,20 @@ bool Processor::hasEditor() const
 
 void Processor::releaseResources() {}
 
-void Processor::reset() {}
+void Processor::reset()
+{
+    stompStage.reset();
+}
 
-void Processor::prepareProcessor (double, int) {}
+void Processor::prepareProcessor (double, int)
+{
+    stompStage.prepareWithZelmarSpec (audioSpec);
+}
 
 void Processor::processMainBuffer (ZelmarBuffer& buffer)
 {
     inOutLevels.processInLevels (buffer, buffer.getNumSamples());
+    stompStage.processBuffer (buffer);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

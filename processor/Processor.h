@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "processor/StompStage.h"
 #include "processor/ZelmarLegacyUpdatedProcessor.h"
 
 // The plug-in's audio processor.
@@ -18,6 +19,8 @@ public:
 
     void prepareProcessor (double sampleRate, int samplesPerBlock) override;
     void processMainBuffer (ZelmarBuffer& buffer) override;
+
+    StompStage stompStage { valueTreeState };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)

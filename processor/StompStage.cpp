@@ -1,0 +1,105 @@
+#include "processor/StompStage.h"
+
+#include "processor/PluginParameters.h"
+
+#include "BinaryData.h"
+
+StompStage::StompStage (juce::AudioProcessorValueTreeState& state)
+    : ParameterConnectedProcessor (state)
+{
+    connectAllParameters();
+}
+
+StompStage::~StompStage() = default;
+
+void StompStage::prepare (const juce::dsp::ProcessSpec&) {}
+
+void StompStage::process (const juce::dsp::ProcessContextReplacing<float>&) {}
+
+void StompStage::reset()
+{
+    drive.reset();
+    convolution.reset();
+}
+
+void StompStage::prepareWithZelmarSpec (const ZelmarSpec& zelmarSpec)
+{
+    const juce::dsp::ProcessSpec& spec = zelmarSpec;
+    sampleRate = spec.sampleRate;
+
+    drive.prepareCompressor (spec);
+
+    drive.gainStage.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
+    drive.gainStage.setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize,
+                                 LSTM, Size24, true);
+
+    // The second prepare builds the engine from the response synchronously.
+    convolution.prepare (spec);
+    convolution.loadImpulseResponse (BinaryData::KESTRAM_CAB_wav, (size_t) BinaryData::KESTRAM_CAB_wavSize,
+                                     juce::dsp::Convolution::Stereo::yes,
+                                     juce::dsp::Convolution::Trim::yes,
+                                     0,
+                                     juce::dsp::Convolution::Normalise::no);
+    convolution.prepare (spec);
+    convolution.reset();
+
+    preparedChannels = (int) spec.numChannels;
+
+    updateAllParameters();
+}
+
+void StompStage::connectAllParameters()
+{
+    modelParameterID = MODEL.id;
+    modelParameter = valueTreeState.getRawParameterValue (modelParameterID);
+    jassert (modelParameter != nullptr);
+    modelValue = modelParameter != nullptr ? modelParameter->load() : 0.0f;
+}
+
+void StompStage::setConditioningTarget (float value)
+{
+    for (auto& smoother : drive.gainStage.conditioningSmoothers)
+        smoother.setTargetValue (value);
+}
+
+void StompStage::updateAllParameters()
+{
+    if (modelParameter == nullptr)
+        return;
+
+    modelValue = modelParameter->load();
+    setConditioningTarget (modelValue / drive.modelDivisor);
+}
+
+void StompStage::updateParametersAsNeeded()
+{
+    if (modelParameter == nullptr)
+        return;
+
+    const auto v = modelParameter->load();
+    if (v == modelValue)
+        return;
+
+    // The same division as after a prepare, so a knob position sounds the same either way.
+    modelValue = v;
+    setConditioningTarget (modelValue / drive.modelDivisor);
+}
+
+void StompStage::processBuffer (ZelmarBuffer& buffer)
+{
+    updateParametersAsNeeded();
+
+    // Nothing is set up for more channels than were prepared.
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels, 2);
+    if (numChannels <= 0 || buffer.getNumSamples() == 0)
+        return;
+
+    drive.processBuffer (buffer);
+
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) buffer.getNumSamples());
+    convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    if (buffer.getNumChannels() > 0 && ! buffer.hasBeenCleared())
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.applyGain (ch, 0, buffer.getNumSamples(), outputGain);
+}

@@ -1,0 +1,267 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "BinaryData.h"
+#include "processor/Processor.h"
+#include "tests/fixtures/CabinetResponse.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+void setModel (Processor& p, int value)
+{
+    auto* param = p.valueTreeState.getParameter (MODEL.id);
+    param->setValueNotifyingHost (param->convertTo0to1 ((float) value));
+    ASSERT_EQ (p.valueTreeState.getRawParameterValue (MODEL.id)->load(), (float) value);
+}
+
+float conditioningTarget (Processor& p, int channel = 0)
+{
+    return p.stompStage.drive.gainStage.conditioningSmoothers[(size_t) channel].getTargetValue();
+}
+
+void processSilence (Processor& p, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+
+bool allFinite (const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (! std::isfinite (b.getSample (ch, i)))
+                return false;
+    return true;
+}
+
+// The cabinet response as the convolution holds it at 44.1 kHz: trimmed below -80 dB.
+std::vector<double> trimmedCabinetResponse()
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (BinaryData::KESTRAM_CAB_wav,
+                                                          (size_t) BinaryData::KESTRAM_CAB_wavSize, false),
+                             true));
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> ir (1, (int) reader->lengthInSamples);
+    reader->read (&ir, 0, ir.getNumSamples(), 0, true, false);
+
+    const auto threshold = juce::Decibels::decibelsToGain (-80.0f);
+    int first = 0, last = ir.getNumSamples() - 1;
+    while (first <= last && std::abs (ir.getSample (0, first)) < threshold) ++first;
+    while (last >= first && std::abs (ir.getSample (0, last)) < threshold) --last;
+
+    std::vector<double> result;
+    for (int i = first; i <= last; ++i)
+        result.push_back (ir.getSample (0, i));
+    return result;
+}
+} // namespace
+
+TEST (StompStage, ConditioningIsModelOverFifteenOnEveryPath)
+{
+    Processor p;
+
+    struct Step { bool prepare; int model; float target; };
+    const Step steps[] = {
+        { true, 4, 0.26666668f },  // after a prepare
+        { false, 5, 0.33333334f }, // "model" moved between blocks
+        { false, 4, 0.26666668f },
+        { true, 15, 1.0f },
+        { false, 14, 14.0f / 15.0f },
+        { false, 15, 1.0f },       // never above 1
+        { true, 0, 0.0f },
+        { false, 9, 0.6f },
+        { true, 9, 0.6f },         // the same knob position, before and after a reload
+    };
+
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE ((s.prepare ? "prepare at " : "block at ") + juce::String (s.model));
+        setModel (p, s.model);
+        if (s.prepare)
+            p.prepareToPlay (44100.0, 64);
+        else
+            processSilence (p, 64);
+
+        EXPECT_EQ (conditioningTarget (p, 0), s.target);
+        EXPECT_EQ (conditioningTarget (p, 1), s.target);
+        EXPECT_EQ (s.target, (float) s.model / 15.0f);
+    }
+}
+
+TEST (StompStage, DriveGainStagingWithPassThroughRuntime)
+{
+    // No model loaded: the neural runtime passes audio through.
+    ZelmarNNDistortionFullGain drive;
+    drive.prepare ({ 44100.0, 256, 1 });
+    ASSERT_FALSE (drive.gainStage.hasLoadedModel());
+
+    constexpr int n = 256;
+    juce::AudioBuffer<float> buffer (1, n);
+
+    // First block: the input gain ramps from x1 to x0.1; 0.5 is below the 0 dB threshold.
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, n);
+    drive.processBuffer (buffer);
+    for (int i = 0; i < n; ++i)
+        ASSERT_NEAR (buffer.getSample (0, i), 0.5f * (1.0f + (0.1f - 1.0f) * (float) i / (float) n), 1.0e-5f) << i; // the ramp accumulates in float
+
+    // Then a constant -20 dB.
+    for (int block = 0; block < 3; ++block)
+    {
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, n);
+        drive.processBuffer (buffer);
+        for (int i = 0; i < n; ++i)
+            ASSERT_NEAR (buffer.getSample (0, i), 0.05f, 1.0e-7f) << block << ":" << i;
+    }
+}
+
+TEST (StompStage, CabinetSizeAfterPrepare)
+{
+    Processor p;
+    struct Case { double rate; int size; };
+    const Case cases[] = {
+        { 44100.0, cabinet_response::trimmedLength },
+        { 48000.0, juce::roundToInt (cabinet_response::trimmedLength * 48000.0 / 44100.0) },
+        { 96000.0, juce::roundToInt (cabinet_response::trimmedLength * 96000.0 / 44100.0) },
+    };
+    for (const auto& c : cases)
+    {
+        p.prepareToPlay (c.rate, 128);
+        // A response that failed to load would be a one-sample unit impulse.
+        EXPECT_EQ (p.stompStage.convolution.getCurrentIRSize(), c.size) << c.rate;
+    }
+}
+
+TEST (StompStage, ImpulseRingsOutAcrossSilentBlocks)
+{
+    Processor p;
+    constexpr int n = 64;
+    p.prepareToPlay (44100.0, n);
+    juce::MidiBuffer midi;
+
+    juce::AudioBuffer<float> buffer (2, n);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.9f);
+    buffer.setSample (1, 0, 0.9f);
+    p.processBlock (buffer, midi);
+
+    // The host hands over blocks flagged silent: the tail must still come out.
+    const auto tailBlocks = cabinet_response::trimmedLength / n - 2;
+    for (int b = 0; b < tailBlocks; ++b)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        ASSERT_GT (buffer.getMagnitude (0, 0, n), 0.0f) << "block " << b;
+    }
+
+    // reset clears the tail.
+    p.reset();
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, n), 0.0f);
+}
+
+TEST (StompStage, OutputIsTheDirectConvolutionWhenTheRuntimePassesThrough)
+{
+    const auto ir = trimmedCabinetResponse();
+    ASSERT_EQ ((int) ir.size(), cabinet_response::trimmedLength);
+
+    Processor p;
+    constexpr int n = 256;
+    constexpr int blocks = 12;
+    p.prepareToPlay (44100.0, n);
+    p.stompStage.drive.gainStage.modelLoading = true; // the runtime now passes blocks through
+
+    juce::Random random (7);
+    std::vector<double> input ((size_t) (n * blocks)), output ((size_t) (n * blocks));
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, n);
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto x = random.nextFloat() * 1.6f - 0.8f; // below the compressor's 0 dB threshold
+            input[(size_t) (b * n + i)] = x;
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, x);
+        }
+        p.processBlock (buffer, midi);
+        for (int i = 0; i < n; ++i)
+        {
+            output[(size_t) (b * n + i)] = buffer.getSample (0, i);
+            ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
+        }
+    }
+
+    // What enters the convolution: the first block ramps 1 -> 0.1, then 0.1.
+    std::vector<double> driven (input.size());
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        const auto gain = i < (size_t) n ? 1.0 + (0.1 - 1.0) * (double) i / n : 0.1;
+        driven[i] = input[i] * gain;
+    }
+
+    for (size_t i = (size_t) n; i < output.size(); ++i)
+    {
+        double y = 0.0;
+        for (size_t k = 0; k < ir.size() && k <= i; ++k)
+            y += ir[k] * driven[i - k];
+        ASSERT_NEAR (output[i], y * 0.17782794, 1.0e-4) << "sample " << i;
+    }
+}
+
+TEST (StompStage, RePrepareAtOtherRatesStaysFinite)
+{
+    Processor p;
+    juce::Random random (3);
+    juce::MidiBuffer midi;
+
+    for (auto rate : { 44100.0, 96000.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        p.prepareToPlay (rate, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        float peak = 0.0f;
+        for (int b = 0; b < 40; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, 0.5f * std::sin ((float) (b * 512 + i) * 0.14f) + 0.1f * random.nextFloat());
+            p.processBlock (buffer, midi);
+            ASSERT_TRUE (allFinite (buffer));
+            peak = juce::jmax (peak, buffer.getMagnitude (0, 512));
+        }
+        EXPECT_GT (peak, 1.0e-4f);
+    }
+}
+
+TEST (StompStage, MonoMainBufferRunsOneChannel)
+{
+    Processor p;
+    p.valueTreeState.getParameter (PLUGIN_MONO_ID)->setValueNotifyingHost (1.0f);
+    p.prepareToPlay (48000.0, 128);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 128);
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int i = 0; i < 128; ++i)
+        {
+            buffer.setSample (0, i, 0.4f * std::sin ((float) (b * 128 + i) * 0.1f));
+            buffer.setSample (1, i, -0.2f);
+        }
+        p.processBlock (buffer, midi);
+        ASSERT_EQ (p.mainBuffer.getNumChannels(), 1);
+        for (int i = 0; i < 128; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
+    }
+    EXPECT_GT (buffer.getMagnitude (0, 128), 0.0f);
+}
