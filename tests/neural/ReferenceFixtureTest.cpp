@@ -86,9 +86,9 @@ std::vector<FixtureParam> fixtureParams()
 }
 
 INSTANTIATE_TEST_SUITE_P (Layers, ReferenceFixture, ::testing::ValuesIn (fixtureParams()),
-                          [] (const auto& info)
+                          [] (const auto& p)
                           {
-                              return info.param.file.substr (0, info.param.file.find ('.')) + "_" + isaName (info.param.isa);
+                              return p.param.file.substr (0, p.param.file.find ('.')) + "_" + isaName (p.param.isa);
                           });
 
 //==============================================================================

@@ -55,7 +55,8 @@ TEST (ScalarMatch, Lstm24StaysWithinToleranceOverTenSeconds)
         for (size_t n = 0; n < input.size(); ++n)
         {
             const float cond = n < 220500 ? 0.26666668f : 0.8f;
-            expected[n] = dense.first (reference.step ({ input[n], cond }));
+            const float x[2] { input[n], cond };
+            expected[n] = dense.first (reference.step (x));
         }
 
         for (const auto isa : availableIsas())

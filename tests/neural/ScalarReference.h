@@ -42,7 +42,7 @@ struct Lstm
     size_t n = 0;
     Matrix W, U; // in x 4n, n x 4n
     std::vector<float> b;
-    std::vector<float> h, c;
+    std::vector<float> h, c, hn, cn;
     Delay hd, cd;
 
     void prepare (float delay)
@@ -50,13 +50,15 @@ struct Lstm
         n = U.size();
         h.assign (n, 0.0f);
         c.assign (n, 0.0f);
+        hn.assign (n, 0.0f);
+        cn.assign (n, 0.0f);
         hd.prepare (delay, n);
         cd.prepare (delay, n);
     }
 
-    const std::vector<float>& step (const std::vector<float>& x)
+    /** x holds one value per kernel row. */
+    const std::vector<float>& step (const float* x)
     {
-        std::vector<float> hn (n), cn (n);
         for (size_t u = 0; u < n; ++u)
         {
             float z[4];
@@ -64,7 +66,7 @@ struct Lstm
             {
                 const size_t col = g * n + u;
                 float s = b[col];
-                for (size_t k = 0; k < x.size(); ++k)
+                for (size_t k = 0; k < W.size(); ++k)
                     s += W[k][col] * x[k];
                 for (size_t j = 0; j < n; ++j)
                     s += U[j][col] * h[j];
@@ -84,19 +86,19 @@ struct Gru
 {
     size_t n = 0;
     Matrix W, U, B; // in x 3n, n x 3n, 2 x 3n
-    std::vector<float> h;
+    std::vector<float> h, hn;
     Delay hd;
 
     void prepare (float delay)
     {
         n = U.size();
         h.assign (n, 0.0f);
+        hn.assign (n, 0.0f);
         hd.prepare (delay, n);
     }
 
-    const std::vector<float>& step (const std::vector<float>& x)
+    const std::vector<float>& step (const float* x)
     {
-        std::vector<float> hn (n);
         for (size_t u = 0; u < n; ++u)
         {
             float wx[3], uh[3];
@@ -104,7 +106,7 @@ struct Gru
             {
                 const size_t col = g * n + u;
                 float a = B[0][col], r = B[1][col];
-                for (size_t k = 0; k < x.size(); ++k)
+                for (size_t k = 0; k < W.size(); ++k)
                     a += W[k][col] * x[k];
                 for (size_t j = 0; j < n; ++j)
                     r += U[j][col] * h[j];
