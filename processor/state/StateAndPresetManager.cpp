@@ -47,6 +47,8 @@ bool readFiniteNumber (const juce::var& value, float& result)
     return std::isfinite (result);
 }
 
+constexpr juce::uint32 stateBlobMagic = 0x21324356;
+
 bool fileListsDiffer (const juce::Array<juce::File>& a, const juce::Array<juce::File>& b)
 {
     if (a.size() != b.size())
@@ -269,8 +271,7 @@ void StateAndPresetManager::createStateBlob (juce::MemoryBlock& destData, bool h
 
 bool StateAndPresetManager::setStateInformation (const void* data, int sizeInBytes, bool hostState)
 {
-    auto xml = (data != nullptr && sizeInBytes > 0) ? juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes)
-                                                    : std::unique_ptr<juce::XmlElement>();
+    auto xml = readStateBlob (data, sizeInBytes);
     bool accepted = false;
 
     if (xml != nullptr)
@@ -284,6 +285,25 @@ bool StateAndPresetManager::setStateInformation (const void* data, int sizeInByt
 
     callBar ([] (PresetBarView& bar) { bar.stateLoadFinished(); });
     return accepted;
+}
+
+std::unique_ptr<juce::XmlElement> StateAndPresetManager::readStateBlob (const void* data, int sizeInBytes)
+{
+    // The binary XML wrapper, read strictly: the whole declared text must be there
+    // and parse without error (a cut-off text is not half a state).
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateBlobMagic)
+        return {};
+
+    const auto length = (juce::int64) (juce::int32) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0 || length > (juce::int64) sizeInBytes - 8)
+        return {};
+
+    juce::XmlDocument document (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) length));
+    auto xml = document.getDocumentElement();
+    if (xml == nullptr || document.getLastParseError().isNotEmpty())
+        return {};
+
+    return xml;
 }
 
 bool StateAndPresetManager::applyState (const juce::XmlElement& xmlIn, bool hostState)
@@ -603,7 +623,7 @@ bool StateAndPresetManager::loadExternalPreset (const juce::String& name)
         juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly, false);
         if (mapped.getData() == nullptr || mapped.getSize() > (size_t) maxPresetFileSize)
             return false;
-        xml = juce::AudioProcessor::getXmlFromBinary (mapped.getData(), (int) mapped.getSize());
+        xml = readStateBlob (mapped.getData(), (int) mapped.getSize());
     }
 
     // Nothing changes unless the file holds a state we can apply.

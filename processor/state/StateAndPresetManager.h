@@ -49,6 +49,8 @@ public:
     //==============================================================================
     // Preset files.
     static juce::Result checkPresetName (const juce::String& name);
+    // The state blob's XML, or null when the data is not a whole, well-formed blob.
+    static std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes);
 
     void addAllPresets();
     void rescanPresets();

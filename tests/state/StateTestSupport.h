@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo (const StringArray& a, std::ostream* os) { *os << "{ " << a.joinIntoString (" | ").toStdString() << " }"; }
+} // namespace juce
+
 // A processor with the product's parameter layout and state manager, and nothing else.
 class StateTestProcessor : public juce::AudioProcessor
 {
