@@ -39,7 +39,7 @@ bool ZelmarFonts::isUsableFontData (const void* data, size_t size)
     if (numTables == 0 || headerSize + numTables * recordSize > size)
         return false;
 
-    bool hasCmap = false, hasHead = false, hasOutlines = false;
+    bool hasCmap = false, hasHead = false, hasMaxp = false, hasHhea = false, hasOutlines = false;
 
     for (size_t i = 0; i < numTables; ++i)
     {
@@ -51,12 +51,22 @@ bool ZelmarFonts::isUsableFontData (const void* data, size_t size)
         if (offset + length > (juce::uint64) size)
             return false;
 
-        hasCmap = hasCmap || tableTag == tag ("cmap");
-        hasHead = hasHead || tableTag == tag ("head");
+        if (tableTag == tag ("head"))
+        {
+            // The font header is 54 bytes and carries a fixed magic number.
+            if (length < 54 || readBigEndian32 (bytes + offset + 12) != 0x5F0F3CF5u)
+                return false;
+
+            hasHead = true;
+        }
+
+        hasCmap = hasCmap || (tableTag == tag ("cmap") && length >= 4);
+        hasMaxp = hasMaxp || (tableTag == tag ("maxp") && length >= 6);
+        hasHhea = hasHhea || (tableTag == tag ("hhea") && length >= 36);
         hasOutlines = hasOutlines || tableTag == tag ("glyf") || tableTag == tag ("CFF ") || tableTag == tag ("CFF2");
     }
 
-    return hasCmap && hasHead && hasOutlines;
+    return hasCmap && hasHead && hasMaxp && hasHhea && hasOutlines;
 }
 
 juce::Typeface::Ptr ZelmarFonts::makeTypeface (const void* data, int size)

@@ -39,8 +39,9 @@ struct ZelmarFonts
     juce::Font montserratMediumAlt;
     juce::Font montserratSemiBoldAlt;
 
-    // True when the bytes look like a complete single TrueType/OpenType font
-    // (table directory inside the data, cmap and head present). JUCE's FreeType
+    // True when the bytes look like a complete single TrueType/OpenType font:
+    // table directory inside the data, a font header with its magic number, and
+    // cmap, maxp, hhea and outline tables. JUCE's FreeType
     // wrapper dereferences a face it failed to open, so anything else is refused.
     static bool isUsableFontData (const void* data, size_t size);
 
