@@ -15,7 +15,9 @@ std::unique_ptr<GainStageFullMLProc> makeRuntime (double rate = 44100.0, bool lo
     auto proc = std::make_unique<GainStageFullMLProc>();
     proc->prepare (rate, 512);
     if (load)
+    {
         EXPECT_TRUE (proc->setNewModel (lstm24Text.data(), static_cast<int> (lstm24Text.size()), LSTM, Size24, true));
+    }
     return proc;
 }
 
