@@ -111,6 +111,32 @@ TEST_F (WidgetSnapshots, AboutPopupInTheLightTheme)
     EXPECT_GE ((int) crossDarkest.getRed(), (int) palette->idleTextLight.getRed() - 2);
 }
 
+TEST_F (WidgetSnapshots, AboutPopupInTheDarkTheme)
+{
+    palette->setDarkMode (true);
+    FloatPrecisionComponent editor;
+    editor.setSize (1000, 665);
+    ZelmarAboutWindow about;
+    editor.addAndMakeVisible (about);
+    about.setDarkMode (true);
+    about.setBoundsFloat (260.6f, 182.875f, 478.8f, 299.25f);
+
+    const auto snapshot = about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE (widgettest::writePng (snapshot, "about_dark"));
+
+    const auto panel = snapshot.getPixelAt (juce::roundToInt (about.fracX + 20.0f), juce::roundToInt (about.fracY + 0.55f * about.floatHeight));
+    EXPECT_TRUE (widgettest::sameRgb (panel, palette->popupBackgroundDark, 1)) << panel.toDisplayString (true);
+
+    // The brightest pixel of the maker line is the dark theme's label colour.
+    const auto makerArea = about.makerLabel.getBounds();
+    juce::Colour brightest = juce::Colours::black;
+    for (int y = makerArea.getY(); y < makerArea.getBottom(); ++y)
+        for (int x = makerArea.getX(); x < makerArea.getRight(); ++x)
+            if (snapshot.getPixelAt (x, y).getBrightness() > brightest.getBrightness())
+                brightest = snapshot.getPixelAt (x, y);
+    EXPECT_TRUE (widgettest::sameRgb (brightest, palette->secondaryTextDark, 6)) << brightest.toDisplayString (true);
+}
+
 TEST_F (WidgetSnapshots, EachButtonKindInEachState)
 {
     const ButtonKind kinds[] = {
