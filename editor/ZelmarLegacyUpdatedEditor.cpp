@@ -1,5 +1,8 @@
 #include "editor/ZelmarLegacyUpdatedEditor.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 juce::PluginHostType::HostType currentHostType()
@@ -55,42 +58,19 @@ ZelmarLegacyUpdatedEditor::~ZelmarLegacyUpdatedEditor()
 bool ZelmarLegacyUpdatedEditor::isAbletonHost (juce::PluginHostType::HostType type)
 {
     using H = juce::PluginHostType;
-    switch (type)
-    {
-        case H::AbletonLive6:
-        case H::AbletonLive7:
-        case H::AbletonLive8:
-        case H::AbletonLive9:
-        case H::AbletonLive10:
-        case H::AbletonLive11:
-        case H::AbletonLiveGeneric:
-            return true;
-        default:
-            return false;
-    }
+    static constexpr H::HostType ableton[] = { H::AbletonLive6, H::AbletonLive7, H::AbletonLive8, H::AbletonLive9,
+                                               H::AbletonLive10, H::AbletonLive11, H::AbletonLiveGeneric };
+    return std::find (std::begin (ableton), std::end (ableton), type) != std::end (ableton);
 }
 
 bool ZelmarLegacyUpdatedEditor::isCubaseHost (juce::PluginHostType::HostType type)
 {
     using H = juce::PluginHostType;
-    switch (type)
-    {
-        case H::SteinbergCubase4:
-        case H::SteinbergCubase5:
-        case H::SteinbergCubase5Bridged:
-        case H::SteinbergCubase6:
-        case H::SteinbergCubase7:
-        case H::SteinbergCubase8:
-        case H::SteinbergCubase8_5:
-        case H::SteinbergCubase9:
-        case H::SteinbergCubase9_5:
-        case H::SteinbergCubase10:
-        case H::SteinbergCubase10_5:
-        case H::SteinbergCubaseGeneric:
-            return true;
-        default:
-            return false;
-    }
+    static constexpr H::HostType cubase[] = { H::SteinbergCubase4, H::SteinbergCubase5, H::SteinbergCubase5Bridged,
+                                              H::SteinbergCubase6, H::SteinbergCubase7, H::SteinbergCubase8,
+                                              H::SteinbergCubase8_5, H::SteinbergCubase9, H::SteinbergCubase9_5,
+                                              H::SteinbergCubase10, H::SteinbergCubase10_5, H::SteinbergCubaseGeneric };
+    return std::find (std::begin (cubase), std::end (cubase), type) != std::end (cubase);
 }
 
 void ZelmarLegacyUpdatedEditor::checkWrappersAndType()
@@ -470,11 +450,4 @@ void ZelmarLegacyUpdatedEditor::deletePresetManager() {}
 void ZelmarLegacyUpdatedEditor::placePresetStateComponents() {}
 
 //==============================================================================
-// Standalone settings seam: the settings popup is added, bound, closed, placed and
-// themed here; every call site already checks isStandalone where it must.
-
-void ZelmarLegacyUpdatedEditor::addStandaloneSettings() {}
-void ZelmarLegacyUpdatedEditor::setStandaloneSettingsLambdas() {}
-void ZelmarLegacyUpdatedEditor::closeStandaloneSettingsOnVeilClick() {}
-void ZelmarLegacyUpdatedEditor::placeStandaloneSettings() {}
-void ZelmarLegacyUpdatedEditor::refreshStandaloneSettingsTheme() {}
+// Standalone settings seam: ZelmarLegacyUpdatedEditorStandalone.cpp.
