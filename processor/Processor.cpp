@@ -7,7 +7,16 @@
  #define VORKA6_HAS_EDITOR 0
 #endif
 
-Processor::Processor() = default;
+#include "processor/state/HostInfo.h"
+
+Processor::Processor()
+{
+    // Outside Pro Tools under AAX the default preset applies at construction;
+    // there it waits for the first state restore.
+    const auto hostType = HostInfo::getHostType();
+    if (! (hostType == juce::PluginHostType::AvidProTools && wrapperType == wrapperType_AAX))
+        stateAndPresetManager.initDefaultPreset();
+}
 
 Processor::~Processor() = default;
 

@@ -1,5 +1,7 @@
 #include "processor/ZelmarLegacyUpdatedProcessor.h"
 
+#include "processor/state/HostInfo.h"
+
 juce::AudioProcessor::BusesProperties ZelmarLegacyUpdatedProcessor::stereoInStereoOut()
 {
     return BusesProperties()
@@ -104,8 +106,23 @@ const juce::String ZelmarLegacyUpdatedProcessor::getProgramName (int) { return "
 void ZelmarLegacyUpdatedProcessor::changeProgramName (int, const juce::String&) {}
 
 // Host state goes through the state and preset manager.
-void ZelmarLegacyUpdatedProcessor::getStateInformation (juce::MemoryBlock&) {}
-void ZelmarLegacyUpdatedProcessor::setStateInformation (const void*, int) {}
+void ZelmarLegacyUpdatedProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    stateAndPresetManager.getStateInformation (destData, true);
+}
+
+void ZelmarLegacyUpdatedProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    stateAndPresetManager.setStateInformation (data, sizeInBytes, true);
+
+    // Pro Tools applies the default preset at the first restore, not at construction.
+    if (wrapperType == wrapperType_AAX)
+    {
+        const auto hostType = HostInfo::getHostType();
+        if (hostType == juce::PluginHostType::AvidProTools && stateAndPresetManager.firstLoadProTools.exchange (false))
+            stateAndPresetManager.initDefaultPreset();
+    }
+}
 
 bool ZelmarLegacyUpdatedProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

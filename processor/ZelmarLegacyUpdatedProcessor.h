@@ -6,6 +6,7 @@
 #include "processor/PluginParameters.h"
 #include "processor/ZelmarBuffer.h"
 #include "processor/ZelmarSpec.h"
+#include "processor/state/PluginStateAndPresetManager.h"
 
 #include <atomic>
 #include <functional>
@@ -67,6 +68,7 @@ public:
     juce::UndoManager undoManager { 30000, 30 };
     ZelmarSpec audioSpec;
     ZelmarBuffer mainBuffer;
+    PluginStateAndPresetManager stateAndPresetManager { *this, valueTreeState, juce::StringArray { MODEL.id }, undoManager };
     std::atomic<bool> monoAvailable { false };
 
 private:

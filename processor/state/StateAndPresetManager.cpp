@@ -191,6 +191,7 @@ void StateAndPresetManager::setUISizeLimits (int minWidth, int minHeight, int ma
 
 void StateAndPresetManager::initDefaultPreset()
 {
+    ++defaultPresetRuns;
     loadDefaultPreset();
 }
 

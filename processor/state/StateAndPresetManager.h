@@ -82,6 +82,8 @@ public:
     std::atomic<int> lastUIHeight { 1000 };
     std::atomic<int> defaultUIHeight { 1000 };
     std::atomic<bool> firstLoadProTools { true };
+    // How often initDefaultPreset ran.
+    std::atomic<int> defaultPresetRuns { 0 };
 
     // The open editor's preset bar, or null; not owned. Read and written on the
     // message thread only; the bar clears it under presetLock when it goes.
