@@ -44,5 +44,5 @@ target_link_libraries(Vorka6 PUBLIC Vorka6BinaryData)
 
 # Re-running the asset generators must reproduce the committed files byte for byte.
 add_test(NAME resources_reproducible
-    COMMAND ${CMAKE_SOURCE_DIR}/tools/check_resources.sh)
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/run-with-home.sh ${CMAKE_SOURCE_DIR}/tools/check_resources.sh)
 set_tests_properties(resources_reproducible PROPERTIES TIMEOUT 600)
