@@ -14,4 +14,7 @@ target_compile_definitions(Vorka6 PUBLIC
     # Hosts see "model" as 16 steps: JUCE marks integer parameters continuous otherwise.
     JUCE_FORCE_LEGACY_PARAMETER_AUTOMATION_TYPE=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    # The standalone app is our own (standalone/ZelmarStandaloneApp.cpp): its window has no
+    # Options menu and no JUCE device dialog.
+    JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
     VORKA6_WEBSITE="${VORKA6_WEBSITE}")

@@ -10,6 +10,7 @@
 #include "widgets/ZelmarDravoMonoButton.h"
 #include "widgets/ZelmarDravoTopButton.h"
 #include "widgets/ZelmarFonts.h"
+#include "standalone/ZelmarStandaloneSettingsWindow.h"
 
 #include <atomic>
 #include <memory>
@@ -99,7 +100,12 @@ public:
     ZelmarAboutWindow aboutWindow;
     ZelmarDravoTopButton aboutButton { "about", "A B O U T" };
     ZelmarDravoTopButton settingsButton { "settings", "S E T T I N G S" };
-    // --- standalone settings popup member goes here ---
+    // Standalone settings popup: a member in every build, a child only in the standalone app
+    // (ZelmarLegacyUpdatedEditorStandalone.cpp).
+    ZelmarStandaloneSettingsWindow settingsWindow { valueTreeState };
+    void openStandaloneSettings();
+    void setupStandaloneSettingWindow();
+    void setStandaloneMuteNotificationHeightMultiplier (float multiplier);
     std::atomic<bool> monoAvailabilityChanged { false };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> monoAttachment;
     ZelmarDravoMonoButton monoButton { "MONO" };
