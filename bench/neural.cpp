@@ -1,6 +1,8 @@
 // LSTM-24 drive network (the shipped variant): ns per sample per channel of ZelmarNN's layers
 // on each instruction set, beside a plain scalar implementation of the same maths, with the
 // largest output difference between the two over 10 s of audio.
+// Run from the repository root, e.g. build/bench_neural --benchmark_repetitions=5; the
+// summary at the end takes the best repetition of each.
 #include "processor/neural/ZelmarNN.h"
 #include "tests/neural/ModelText.h"
 #include "tests/neural/ScalarReference.h"
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,9 +23,27 @@ using Lstm24 = ModelT<float, 2, 1, LSTMLayerT<float, 2, 24, SampleRateCorrection
 
 constexpr float conditioning = 0.26666668f;
 
+/** The shipped drive model when run from the repository root (or a build folder in it),
+    else seeded random weights of the same shape. */
 const nlohmann::json& modelDocument()
 {
-    static const auto doc = model_text::makeDocument ("lstm", 24, 2024);
+    static const auto doc = []
+    {
+        for (const char* path : { "resources/KESTRAM_DRIVE.json", "../resources/KESTRAM_DRIVE.json" })
+        {
+            std::ifstream in (path);
+            if (! in)
+                continue;
+            auto d = nlohmann::json::parse (in, nullptr, false);
+            if (Lstm24().parseJson (d))
+            {
+                std::printf ("model: %s\n", path);
+                return d;
+            }
+        }
+        std::printf ("model: random LSTM-24\n");
+        return model_text::makeDocument ("lstm", 24, 2024);
+    }();
     return doc;
 }
 

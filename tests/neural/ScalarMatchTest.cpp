@@ -41,9 +41,8 @@ scalar_reference::Lstm referenceFrom (const nlohmann::json& doc, scalar_referenc
 }
 
 // The shipped variant over 10 s of audio, on every instruction set this processor has.
-TEST (ScalarMatch, Lstm24StaysWithinToleranceOverTenSeconds)
+void expectMatchOverTenSeconds (const nlohmann::json& doc, const char* what)
 {
-    const auto doc = model_text::makeDocument ("lstm", 24, 2024);
     const auto input = guitarLikeSignal (441000);
 
     for (const float delay : { 1.0f, 1.0884354f })
@@ -54,15 +53,14 @@ TEST (ScalarMatch, Lstm24StaysWithinToleranceOverTenSeconds)
         std::vector<float> expected (input.size());
         for (size_t n = 0; n < input.size(); ++n)
         {
-            const float cond = n < 220500 ? 0.26666668f : 0.8f;
-            const float x[2] { input[n], cond };
+            const float x[2] { input[n], n < 220500 ? 0.26666668f : 0.8f };
             expected[n] = dense.first (reference.step (x));
         }
 
         for (const auto isa : availableIsas())
         {
             auto model = std::make_unique<Lstm<24>>();
-            ASSERT_TRUE (model->parseJson (doc));
+            ASSERT_TRUE (model->parseJson (doc)) << what;
             model->setIsa (isa);
             model->get<0>().prepare (delay);
 
@@ -74,10 +72,24 @@ TEST (ScalarMatch, Lstm24StaysWithinToleranceOverTenSeconds)
                 worst = std::max (worst, static_cast<double> (std::fabs (y - expected[n])));
                 level = std::max (level, static_cast<double> (std::fabs (expected[n])));
             }
-            EXPECT_LT (worst, 1e-5) << isaName (isa) << " delay " << delay;
-            EXPECT_GT (level, 0.05) << "the model must actually respond";
+            EXPECT_LT (worst, 1e-5) << what << " " << isaName (isa) << " delay " << delay;
+            EXPECT_GT (level, 0.05) << what << ": the model must actually respond";
         }
     }
+}
+
+TEST (ScalarMatch, Lstm24StaysWithinToleranceOverTenSeconds)
+{
+    expectMatchOverTenSeconds (model_text::makeDocument ("lstm", 24, 2024), "random LSTM-24");
+}
+
+TEST (ScalarMatch, ShippedDriveModelStaysWithinToleranceOverTenSeconds)
+{
+    const auto text = readFile (std::string (VORKA6_SOURCE_DIR) + "/resources/KESTRAM_DRIVE.json");
+    if (text.empty())
+        GTEST_SKIP() << "no drive model in resources/";
+    const auto doc = nlohmann::json::parse (text, nullptr, false);
+    expectMatchOverTenSeconds (doc, "KESTRAM_DRIVE.json");
 }
 
 TEST (ScalarMatch, VectorActivationsAreCloseToTheStandardFunctions)
