@@ -29,8 +29,9 @@ public:
 
     // -15 dB, the float nearest 10^(-15/20).
     static constexpr float outputGain = 0.17782794f;
-    // Head of the non-uniform partitioned convolution, in samples.
-    static constexpr int convolutionHeadSize = 1024;
+    // Head of a non-uniform partitioned convolution, in samples; 0 is JUCE's uniform one,
+    // which is faster on FFTW for the cabinet's short response and spends evenly per block.
+    static constexpr int convolutionHeadSize = 0;
 
     double sampleRate = 44100.0;
     ZelmarNNDistortionFullGain drive;
