@@ -116,7 +116,11 @@ StateAndPresetManager::StateAndPresetManager (juce::AudioProcessor& p,
         presetDirectory.createDirectory();
 
     for (const auto& id : listenedParameterIds)
+    {
         valueTreeState.addParameterListener (id, this);
+        if (auto* parameter = valueTreeState.getParameter (id))
+            parameter->addListener (this);
+    }
 
     changeTimer = std::make_unique<ChangeTimer> (lifetime);
 }
@@ -142,7 +146,11 @@ StateAndPresetManager::~StateAndPresetManager()
     }
 
     for (const auto& id : listenedParameterIds)
+    {
         valueTreeState.removeParameterListener (id, this);
+        if (auto* parameter = valueTreeState.getParameter (id))
+            parameter->removeListener (this);
+    }
 
     const juce::ScopedLock sl (sharedResourcesLock);
     allManagers.removeAllInstancesOf (this);
@@ -284,6 +292,16 @@ bool StateAndPresetManager::setStateInformation (const void* data, int sizeInByt
     restoringHostState = false;
     loadingPreset = false;
 
+    if (accepted && hostState)
+    {
+        // A restored project starts a fresh undo history: its values are not a step.
+        onMessageThread ([] (StateAndPresetManager& m)
+                         {
+                             m.flushParameterValues();
+                             m.undoManager.clearUndoHistory();
+                         });
+    }
+
     callBar ([] (PresetBarView& bar) { bar.stateLoadFinished(); });
     return accepted;
 }
@@ -378,8 +396,34 @@ void StateAndPresetManager::parameterChanged (const juce::String&, float)
         pendingChange = true; // the audio thread neither allocates nor posts
 }
 
+void StateAndPresetManager::flushParameterValues()
+{
+    valueTreeState.copyState();
+}
+
+// Every gesture (a knob drag, a host's touch) starts its own undo step.
+void StateAndPresetManager::parameterGestureChanged (int, bool gestureIsStarting)
+{
+    if (! gestureIsStarting || restoringHostState || loadingPreset)
+        return;
+
+    if (isOnMessageThread())
+        startUndoTransaction();
+    else
+        pendingTransaction = true;
+}
+
+void StateAndPresetManager::startUndoTransaction()
+{
+    flushParameterValues();
+    undoManager.beginNewTransaction();
+}
+
 void StateAndPresetManager::consumePendingChange()
 {
+    if (pendingTransaction.exchange (false))
+        startUndoTransaction();
+
     if (pendingChange.exchange (false))
         modifiedCurrentPreset();
 }
@@ -637,11 +681,18 @@ bool StateAndPresetManager::loadExternalPreset (const juce::String& name)
         presetWasModified = false;
     }
 
+    // The whole load is one undo step.
+    flushParameterValues();
+    undoManager.beginNewTransaction();
+
     const bool wasSuppressed = suppressChangeTracking.exchange (true);
     loadingPreset = true;
     applyState (*xml, false);
     loadingPreset = false;
     suppressChangeTracking = wasSuppressed;
+
+    flushParameterValues();
+    undoManager.beginNewTransaction();
 
     const bool canDelete = ! isStockPresetSelected (name);
     callBar ([name, canDelete] (PresetBarView& bar)

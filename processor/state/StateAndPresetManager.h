@@ -21,7 +21,8 @@
 // manager's is held. The audio thread takes none of them.
 class ExternalIRProcessorManager;
 
-class StateAndPresetManager : private juce::AudioProcessorValueTreeState::Listener
+class StateAndPresetManager : private juce::AudioProcessorValueTreeState::Listener,
+                              private juce::AudioProcessorParameter::Listener
 {
 public:
     StateAndPresetManager (juce::AudioProcessor& processor,
@@ -45,6 +46,9 @@ public:
     void setUISizeLimits (int minWidth, int minHeight, int maxWidth, int maxHeight);
 
     juce::String getCurrentPresetName() const;
+
+    // Moves pending parameter values into the tree, so the undo manager has them.
+    void flushParameterValues();
 
     //==============================================================================
     // Preset files.
@@ -156,6 +160,9 @@ private:
     class ChangeTimer;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void startUndoTransaction();
 
     bool applyState (const juce::XmlElement& xml, bool hostState);
     void createStateBlob (juce::MemoryBlock& destData, bool hostState, const juce::String& presetName);
@@ -179,6 +186,7 @@ private:
     std::atomic<int> minUIWidth { 1 }, minUIHeight { 1 }, maxUIWidth { 16384 }, maxUIHeight { 16384 };
 
     std::atomic<bool> pendingChange { false };
+    std::atomic<bool> pendingTransaction { false };
     std::shared_ptr<Lifetime> lifetime;
     std::unique_ptr<ChangeTimer> changeTimer;
 
