@@ -11,24 +11,6 @@ juce::PluginHostType::HostType currentHostType()
     return hostType;
 }
 
-// Stored editor size in the processor's state manager (fallback until it is wired in).
-template <typename P>
-auto storedSize (P& p, int) -> decltype (p.stateAndPresetManager.lastUIWidth.load(), std::pair<int, int>())
-{
-    return { p.stateAndPresetManager.lastUIWidth.load(), p.stateAndPresetManager.lastUIHeight.load() };
-}
-template <typename P>
-std::pair<int, int> storedSize (P&, long) { return { 1000, 1000 }; }
-
-template <typename P>
-auto storeSize (P& p, int w, int h, int) -> decltype (p.stateAndPresetManager.lastUIWidth.store (w), void())
-{
-    p.stateAndPresetManager.lastUIWidth.store (w);
-    p.stateAndPresetManager.lastUIHeight.store (h);
-}
-template <typename P>
-void storeSize (P&, int, int, long) {}
-
 // User area of a display, or an empty rectangle when there is none.
 juce::Rectangle<int> userAreaOf (const juce::Displays::Display* display)
 {
@@ -303,7 +285,7 @@ void ZelmarLegacyUpdatedEditor::setHorizontalUI (float ratio, int minWidth, int 
     isVerticalUI = false;
     aspectRatio = ratio;
 
-    int width = juce::jlimit (minWidth, juce::jmax (minWidth, maxWidth), storedSize (processor, 0).first);
+    int width = juce::jlimit (minWidth, juce::jmax (minWidth, maxWidth), processor.stateAndPresetManager.lastUIWidth.load());
     const auto screen = userAreaOf (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
     if (screen.getWidth() > 0)
         width = juce::jmin (width, (int) (0.95 * screen.getWidth()));
@@ -321,7 +303,7 @@ void ZelmarLegacyUpdatedEditor::setVerticalUI (float ratio, int minWidth, int mi
     isVerticalUI = true;
     aspectRatio = ratio;
 
-    int height = juce::jlimit (minHeight, juce::jmax (minHeight, maxHeight), storedSize (processor, 0).second);
+    int height = juce::jlimit (minHeight, juce::jmax (minHeight, maxHeight), processor.stateAndPresetManager.lastUIHeight.load());
     const auto screen = userAreaOf (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
     if (screen.getHeight() > 0)
         height = juce::jmin (height, (int) (0.9 * screen.getHeight()));
@@ -356,7 +338,8 @@ void ZelmarLegacyUpdatedEditor::resized()
     placeLegacyButtons();
     placeLegacyPopups();
 
-    storeSize (processor, getWidth(), getHeight(), 0);
+    processor.stateAndPresetManager.lastUIWidth = getWidth();
+    processor.stateAndPresetManager.lastUIHeight = getHeight();
 }
 
 void ZelmarLegacyUpdatedEditor::limitSizeWhenResizing()

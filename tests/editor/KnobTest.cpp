@@ -126,7 +126,9 @@ TEST (ModelKnob, VerticalDragStepsEvery24PixelsAndWraps)
             EXPECT_EQ (knob.currentIndex, c.expected);
             EXPECT_EQ (calls, c.calls);
             if (withStrip)
+            {
                 EXPECT_TRUE (sameFrame (knob.frame, knob.strip, knob.frameTopFor (c.expected)));
+            }
         }
     }
 }
