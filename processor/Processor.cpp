@@ -1,11 +1,6 @@
 #include "processor/Processor.h"
 
-#if __has_include("editor/Editor.h")
- #include "editor/Editor.h"
- #define VORKA6_HAS_EDITOR 1
-#else
- #define VORKA6_HAS_EDITOR 0
-#endif
+#include "editor/Editor.h"
 
 #include "processor/state/HostInfo.h"
 
@@ -22,16 +17,12 @@ Processor::~Processor() = default;
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-#if VORKA6_HAS_EDITOR
     return new Editor (*this);
-#else
-    return nullptr;
-#endif
 }
 
 bool Processor::hasEditor() const
 {
-    return VORKA6_HAS_EDITOR != 0;
+    return true;
 }
 
 void Processor::releaseResources() {}
