@@ -427,10 +427,7 @@ void ZelmarLegacyUpdatedEditor::placeLegacyPopups()
 //==============================================================================
 // Preset bar seam: the preset bar is created, wired, and closed here.
 
-void ZelmarLegacyUpdatedEditor::addPresetManager() {}
-void ZelmarLegacyUpdatedEditor::closePresetPopupsOnVeilClick() {}
-void ZelmarLegacyUpdatedEditor::deletePresetManager() {}
-void ZelmarLegacyUpdatedEditor::placePresetStateComponents() {}
+// (ZelmarLegacyUpdatedEditorPresetBar.cpp)
 
 //==============================================================================
 // Standalone settings seam: ZelmarLegacyUpdatedEditorStandalone.cpp.

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "editor/PresetManagerComponent.h"
 #include "editor/ZelmarEditorSection.h"
 #include "processor/ZelmarLegacyUpdatedProcessor.h"
 #include "widgets/ZelmarAboutWindow.h"
@@ -45,6 +46,8 @@ public:
     virtual void placePresetStateComponents();
 
     void resized() override;
+    // Cmd/Ctrl+Z undoes, Cmd/Ctrl+Shift+Z and Cmd/Ctrl+Y redo, through the preset bar.
+    bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
@@ -109,7 +112,8 @@ public:
     std::atomic<bool> monoAvailabilityChanged { false };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> monoAttachment;
     ZelmarDravoMonoButton monoButton { "MONO" };
-    // --- preset bar member goes here ---
+    // The preset bar: built, wired and registered with the state manager, never shown.
+    std::unique_ptr<PresetManagerComponent> presetManager;
 
 private:
     // Seams for the preset bar and the standalone settings popup, each called at its place
