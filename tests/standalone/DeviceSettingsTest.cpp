@@ -662,3 +662,30 @@ TEST (ZelmarStandaloneSettingsWindow, DestroyedWithAnOpenMenu)
     // The popup closed its menus before its look-and-feel went.
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
+
+TEST (ZelmarStandaloneLookAndFeel, MuteToggleIsFilledWithMutedFillWhileOn)
+{
+    ZelmarStandaloneLookAndFeel lf;
+    juce::ToggleButton mute ("M U T E");
+    mute.setLookAndFeel (&lf);
+    mute.setSize (100, 22);
+
+    auto pixelAt = [&] (bool on)
+    {
+        mute.setToggleState (on, juce::dontSendNotification);
+        auto image = mute.createComponentSnapshot (mute.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt (8, 11); // inside the rounded fill, left of the text
+    };
+
+    const auto on = pixelAt (true);
+    EXPECT_EQ (on.getRed(), lf.colours->mutedFill.getRed());
+    EXPECT_EQ (on.getGreen(), lf.colours->mutedFill.getGreen());
+    EXPECT_EQ (on.getBlue(), lf.colours->mutedFill.getBlue());
+
+    const auto off = pixelAt (false);
+    const auto expectedOff = lf.colours->buttonFill.overlaidWith (lf.colours->highlightBackground.withAlpha (0.1f));
+    EXPECT_NEAR (off.getRed(), expectedOff.getRed(), 2);
+    EXPECT_NEAR (off.getGreen(), expectedOff.getGreen(), 2);
+    EXPECT_NEAR (off.getBlue(), expectedOff.getBlue(), 2);
+    mute.setLookAndFeel (nullptr);
+}
