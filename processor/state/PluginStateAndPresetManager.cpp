@@ -1,5 +1,7 @@
 #include "processor/state/PluginStateAndPresetManager.h"
 
+#include "editor/PresetManagerComponent.h"
+
 PluginStateAndPresetManager::PluginStateAndPresetManager (juce::AudioProcessor& p,
                                                           juce::AudioProcessorValueTreeState& vts,
                                                           juce::StringArray listenedIds,
@@ -20,4 +22,11 @@ void PluginStateAndPresetManager::loadDefaultPreset() {}
 void PluginStateAndPresetManager::loadStockPreset (const juce::String& name)
 {
     loadStockPresetFromBinary (name);
+}
+
+PresetManagerComponent* PluginStateAndPresetManager::createPresetManagerComponent (juce::Component& popupParent, bool showUndoRedo)
+{
+    auto* bar = new PluginPresetManagerComponent (popupParent, this, showUndoRedo);
+    presetManagerComponent = bar;
+    return bar;
 }

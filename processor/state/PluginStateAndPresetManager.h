@@ -16,6 +16,8 @@ public:
     // The product editor's resize limits.
     static constexpr int minWidth = 1000, minHeight = 665, maxWidth = 4000, maxHeight = 2660;
 
+    PresetManagerComponent* createPresetManagerComponent (juce::Component& popupParent, bool showUndoRedo) override;
+
 protected:
     void addStockPresetArrays() override;
     void loadDefaultPreset() override;

@@ -1,5 +1,6 @@
 #include "processor/state/StateAndPresetManager.h"
 
+#include "editor/PresetManagerComponent.h"
 #include "processor/state/HostInfo.h"
 #include "processor/state/RawXmlData.h"
 
@@ -195,6 +196,13 @@ void StateAndPresetManager::setUISizeLimits (int minWidth, int minHeight, int ma
     minUIHeight = minHeight;
     maxUIWidth = juce::jmax (minWidth, maxWidth);
     maxUIHeight = juce::jmax (minHeight, maxHeight);
+}
+
+PresetManagerComponent* StateAndPresetManager::createPresetManagerComponent (juce::Component& popupParent, bool showUndoRedo)
+{
+    auto* bar = new PresetManagerComponent (popupParent, this, showUndoRedo);
+    presetManagerComponent = bar;
+    return bar;
 }
 
 void StateAndPresetManager::initDefaultPreset()

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class PresetManagerComponent;
+
 // Host state, preset files and the modified-preset mark of one plug-in instance.
 //
 // Locks, wherever several are held, in this order: presetLock, stateLock,
@@ -38,6 +40,8 @@ public:
     bool setStateInformation (const void* data, int sizeInBytes, bool hostState);
 
     void modifiedCurrentPreset();
+    // Creates a preset bar for this manager and registers it; the caller owns it.
+    virtual PresetManagerComponent* createPresetManagerComponent (juce::Component& popupParent, bool showUndoRedo);
     bool isStockPresetSelected (juce::String name) const;
     void initDefaultPreset();
     void setDefaultUIWidth (int width);

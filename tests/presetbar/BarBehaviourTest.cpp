@@ -384,3 +384,17 @@ TEST_F (Bar, LayoutOfABarTenHigh)
     grand.removeChildComponent (&parent);
 }
 } // namespace
+
+namespace
+{
+TEST_F (Bar, FactoryHookMakesTheProductBarAndRegistersIt)
+{
+    processor = std::make_unique<Processor>();
+    std::unique_ptr<PresetManagerComponent> made (manager().createPresetManagerComponent (parent, false));
+    EXPECT_NE (dynamic_cast<PluginPresetManagerComponent*> (made.get()), nullptr);
+    EXPECT_EQ (manager().presetManagerComponent, made.get());
+    EXPECT_EQ (made->undoButton.getParentComponent(), nullptr) << "no UNDO and REDO without showUndoRedo";
+    made.reset();
+    EXPECT_EQ (manager().presetManagerComponent, nullptr);
+}
+} // namespace
