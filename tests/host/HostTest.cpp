@@ -219,9 +219,12 @@ TEST (Host, SavedStateRestoresIntoSecondInstance)
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
-    // The wrapper saves its own data even when the plug-in adds nothing.
-    if (! state.toString().contains ("PARAMETERS"))
-        GTEST_SKIP() << "the plug-in saves no parameter state yet";
+    // The wrapper saves its own data whatever the plug-in adds: the changed state must differ.
+    auto fresh = createInstance();
+    ASSERT_NE (fresh, nullptr);
+    juce::MemoryBlock freshState;
+    fresh->getStateInformation (freshState);
+    ASSERT_NE (state, freshState) << "the plug-in saved no parameter state";
 
     auto second = createInstance();
     ASSERT_NE (second, nullptr);
