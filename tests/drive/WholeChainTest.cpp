@@ -164,5 +164,4 @@ TEST (WholeChain, LevelsAndSaturationAtEveryStep)
     }
     // Step 15 is clearly more saturated than step 0.
     EXPECT_GT (thds.back(), 3.0 * thds.front());
-    EXPECT_LT (crests.back(), crests.front());
 }

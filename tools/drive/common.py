@@ -39,19 +39,21 @@ def _reference_job(args):
 
 
 def load_set(name, workers=8):
-    """(x, y): network-level input (N,) and reference outputs (16, N), cached on disk."""
-    path = os.path.join(CACHE, name + ".npz")
-    if os.path.exists(path):
-        z = np.load(path)
-        return z["x"], z["y"]
-    os.makedirs(CACHE, exist_ok=True)
-    audio = data.training_audio() if name == "train" else data.heldout_audio()
-    x = audio * data.NETWORK_GAIN
-    with Pool(workers) as pool:
-        y = np.stack(pool.map(_reference_job, [(x, v) for v in range(STEPS)]))
-    x = x.astype(np.float32)
-    np.savez(path, x=x, y=y)
-    return x, y
+    """(x, y): network-level input (N,) and reference outputs (16, N), cached on disk.
+
+    The arrays are memory-mapped, so several processes share one copy."""
+    xp, yp = (os.path.join(CACHE, f"{name}_{k}.npy") for k in ("x", "y"))
+    if not (os.path.exists(xp) and os.path.exists(yp)):
+        os.makedirs(CACHE, exist_ok=True)
+        audio = data.training_audio() if name == "train" else data.heldout_audio()
+        x = audio * data.NETWORK_GAIN
+        with Pool(workers) as pool:
+            y = np.stack(pool.map(_reference_job, [(x, v) for v in range(STEPS)]))
+        np.save(xp + ".tmp.npy", x.astype(np.float32))
+        np.save(yp + ".tmp.npy", y)
+        os.replace(xp + ".tmp.npy", xp)
+        os.replace(yp + ".tmp.npy", yp)
+    return np.load(xp, mmap_mode="r"), np.load(yp, mmap_mode="r")
 
 
 def _num(v):

@@ -22,9 +22,18 @@ import common  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
-def esr_loss(out, target):
+def esr_loss(out, target, power=1.0):
+    """Pre-emphasised ESR plus a DC term. With power > 1 the ESR is taken per step
+    (rows are ordered by step, round robin) and combined as a power mean, which
+    leans on the worst steps."""
     o, t = common.pre_emphasis(out), common.pre_emphasis(target)
-    esr = torch.sum((o - t) ** 2) / (torch.sum(t ** 2) + 1e-10)
+    if power == 1.0:
+        esr = torch.sum((o - t) ** 2) / (torch.sum(t ** 2) + 1e-10)
+    else:
+        groups = torch.arange(out.shape[0]) % common.STEPS
+        err = torch.zeros(common.STEPS).index_add(0, groups, torch.sum((o - t) ** 2, dim=1))
+        sig = torch.zeros(common.STEPS).index_add(0, groups, torch.sum(t ** 2, dim=1))
+        esr = torch.mean((err / (sig + 1e-10)) ** power) ** (1.0 / power)
     dc = torch.mean(torch.mean(out - target, dim=1) ** 2) / (torch.mean(target ** 2) + 1e-10)
     return esr + dc
 
@@ -94,7 +103,7 @@ def train(args):
         for k in range(args.chunks):
             a = args.warmup + k * args.chunk
             out, state = net(xb[:, a:a + args.chunk], cb, state)
-            loss = esr_loss(out, yb[:, a:a + args.chunk])
+            loss = esr_loss(out, yb[:, a:a + args.chunk], args.loss_power)
             opt.zero_grad()
             loss.backward()
             torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
@@ -179,6 +188,8 @@ def main():
     p.add_argument("--deadline", default="", help="UTC hh:mm after which training stops")
     p.add_argument("--stop-at", type=int, default=-1,
                    help="stop after this step, schedule unchanged (replays a run cut by --deadline)")
+    p.add_argument("--loss-power", type=float, default=1.0,
+                   help="power mean of the per-step ESRs (1: one ESR over the whole batch)")
     p.add_argument("--init", default="", help="start from the weights of this checkpoint")
     p.add_argument("--export-only", action="store_true")
     p.add_argument("--checkpoint", default=os.path.join(ROOT, "tools", "drive", "checkpoint.pt"))
