@@ -5,30 +5,10 @@
 #include "processor/state/IRBufferFunctions.h"
 #include "processor/state/SettingsManager.h"
 #include "processor/state/StateAndPresetManager.h"
+#include "tests/common/BareTestProcessor.h"
 
 namespace
 {
-class BareProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout l;
@@ -63,7 +43,7 @@ protected:
 
     juce::String lastIRDirectory() { return SettingsManager::getInstance()->getStringSettingFor ("Last-IR-Directory"); }
 
-    BareProcessor processor;
+    BareTestProcessor processor;
     juce::UndoManager undo;
     juce::AudioProcessorValueTreeState tree { processor, &undo, "PARAMETERS", layout() };
     juce::StringArray listened { "model" };

@@ -7,30 +7,10 @@
 #include "standalone/ZelmarDeviceSelector.h"
 #include "standalone/ZelmarStandaloneLookAndFeel.h"
 #include "standalone/ZelmarStandaloneSettingsWindow.h"
+#include "tests/common/BareTestProcessor.h"
 
 namespace
 {
-class BareProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout l;
@@ -60,7 +40,7 @@ struct PopupRig
     ZelmarDeviceSelector& selector() { return *popup.deviceSelector; }
     AudioDeviceSettingsPanel& panel() { return *popup.deviceSelector->settingsPanel; }
 
-    BareProcessor processor;
+    BareTestProcessor processor;
     juce::AudioProcessorValueTreeState tree { processor, nullptr, "PARAMETERS", layout() };
     juce::Component parent;
     ZelmarStandaloneSettingsWindow popup { tree };
@@ -131,7 +111,7 @@ TEST (StandaloneSettingsPopup, ParentTallerThanWideAndNoParent)
 
 TEST (StandaloneSettingsPopup, LayoutWithoutSelectorPlacesOnlyTheMuteRow)
 {
-    BareProcessor processor;
+    BareTestProcessor processor;
     juce::AudioProcessorValueTreeState tree { processor, nullptr, "PARAMETERS", layout() };
     juce::Component parent;
     parent.setSize (800, 600);

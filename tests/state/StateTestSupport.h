@@ -5,6 +5,7 @@
 
 #include "processor/PluginParameters.h"
 #include "processor/state/PluginStateAndPresetManager.h"
+#include "tests/common/BareTestProcessor.h"
 
 #include <memory>
 #include <mutex>
@@ -18,33 +19,19 @@ inline void PrintTo (const StringArray& a, std::ostream* os) { *os << "{ " << a.
 } // namespace juce
 
 // A processor with the product's parameter layout and state manager, and nothing else.
-class StateTestProcessor : public juce::AudioProcessor
+class StateTestProcessor : public BareTestProcessor
 {
 public:
     StateTestProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo())
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo())),
+        : BareTestProcessor (BusesProperties()
+                                 .withInput ("Input", juce::AudioChannelSet::stereo())
+                                 .withOutput ("Output", juce::AudioChannelSet::stereo())),
           valueTreeState (*this, &undoManager, "PARAMETERS", PluginParameters::createParameterLayout()),
           manager (*this, valueTreeState, juce::StringArray { MODEL.id }, undoManager)
     {
     }
 
     const juce::String getName() const override { return "Vorka6"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& d) override { manager.getStateInformation (d, true); }
     void setStateInformation (const void* d, int n) override { manager.setStateInformation (d, n, true); }
 
