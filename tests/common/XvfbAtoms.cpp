@@ -1,7 +1,8 @@
 // A bare virtual display has no window manager, so atoms such as "WM_STATE" may not exist when
 // JUCE opens the display; JUCE then reads or sets a property named None on new windows and Xlib
 // exits on the BadAtom error. Interning the atoms first, before any test opens a window, avoids
-// that. Nothing here runs without a display.
+// that. Nothing here runs without a display, and a program that opens no window only keeps one
+// idle connection.
 #include <dlfcn.h>
 #include <cstdlib>
 #include <initializer_list>
