@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 #include "processor/Processor.h"
+#include "tests/editor/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -182,13 +183,35 @@ TEST (EditorSizing, HostTypesAreMatchedByName)
     }
 }
 
-// Showing the editor on a desktop window is left out here: JUCE's X11 peer asks for an atom
-// that only exists once a window manager (or xdotool) has made it.
-TEST (EditorFocus, WantsKeyboardFocusSoKeysReachIt)
+// In a window on the desktop, as a host shows it, the editor takes keyboard focus when the
+// window is shown, and takes it back from another window when it is clicked.
+TEST (EditorFocus, TakesKeyboardFocusWhenShownOrClicked)
 {
     auto processor = makeProcessor();
     Editor editor (*processor);
     editor.stopTimer();
-    EXPECT_TRUE (editor.getWantsKeyboardFocus());
-    EXPECT_FALSE (editor.getMouseClickGrabsKeyboardFocus() == false);
+    ASSERT_TRUE (editor.getWantsKeyboardFocus());
+    EXPECT_TRUE (editor.getMouseClickGrabsKeyboardFocus());
+
+    juce::Component window;
+    window.setSize (editor.getWidth(), editor.getHeight());
+    window.addAndMakeVisible (editor);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (editor.hasKeyboardFocus (true));
+
+    juce::TextEditor other;
+    other.setBounds (0, 0, 200, 40);
+    other.addToDesktop (0);
+    other.setVisible (true);
+    other.grabKeyboardFocus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_TRUE (other.hasKeyboardFocus (false));
+    EXPECT_FALSE (editor.hasKeyboardFocus (true));
+
+    editor.mouseDown (pressAt (editor, 10.0f, 300.0f));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (editor.hasKeyboardFocus (true));
+    EXPECT_FALSE (other.hasKeyboardFocus (false));
 }
