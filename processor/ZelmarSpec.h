@@ -2,7 +2,8 @@
 
 #include <JuceHeader.h>
 
-// The processor's audio specification, handed to every DSP stage's prepare.
+// The processor's audio settings: sample rate, block size, channel count. Handed to every DSP
+// stage's prepare.
 struct ZelmarSpec
 {
     juce::dsp::ProcessSpec spec { 44100.0, 128, 2 };
