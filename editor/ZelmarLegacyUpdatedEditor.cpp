@@ -86,27 +86,10 @@ void ZelmarLegacyUpdatedEditor::initLegacyUI()
 void ZelmarLegacyUpdatedEditor::addLegacyUpdateComponents()
 {
     setLegacyLambdas();
-
-    addAndMakeVisible (aboutButton);
-    if (isStandalone)
-        addAndMakeVisible (settingsButton);
-
-    addChildComponent (monoButton);
-    updateMonoButtonVisibility();
-
+    addLegacyButtons();
     addPresetManager();
     addComponentsOnTop();
-
-    addChildComponent (veil);
-    addChildComponent (aboutWindow);
-
-    if (isVST3)
-    {
-        aboutWindow.showVSTTrademark = true;
-        aboutWindow.addAndMakeVisible (aboutWindow.vstTrademarkLabel);
-    }
-
-    addStandaloneSettings();
+    addLegacyPopups();
 }
 
 void ZelmarLegacyUpdatedEditor::addLegacyButtons()
