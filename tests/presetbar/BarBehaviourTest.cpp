@@ -3,31 +3,10 @@
 
 #include "editor/PresetManagerComponent.h"
 #include "processor/Processor.h"
+#include "tests/presetbar/PresetBarTestSupport.h"
 
 namespace
 {
-void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-juce::File folder() { return StateAndPresetManager::presetDirectory; }
-
-void writePreset (const juce::String& name, int model)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<PARAMETERS PresetName=\"x\"><PARAM id=\"model\" value=\""
-                                                            + juce::String (model) + "\"/></PARAMETERS>"),
-                                           block);
-    folder().getChildFile (name + ".xml").replaceWithData (block.getData(), block.getSize());
-}
-
-float model (Processor& p) { return p.valueTreeState.getRawParameterValue ("model")->load(); }
-
-void knobStep (Processor& p, float value)
-{
-    auto* param = p.valueTreeState.getParameter ("model");
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-    param->endChangeGesture();
-}
-
 struct Buttons
 {
     bool save, del, undo, redo;
@@ -39,22 +18,14 @@ void PrintTo (const Buttons& b, std::ostream* os)
     *os << "save " << b.save << " delete " << b.del << " undo " << b.undo << " redo " << b.redo;
 }
 
-class Bar : public ::testing::Test
+class Bar : public PresetFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("vorka6-test-home"));
-        pump (1);
-        folder().deleteRecursively();
-        folder().createDirectory();
-    }
     void TearDown() override
     {
         bar.reset();
         processor.reset();
-        pump (1);
-        folder().deleteRecursively();
+        PresetFolderTest::TearDown();
     }
 
     void make()
@@ -237,8 +208,8 @@ TEST_F (Bar, SavePopupTable)
     for (const auto& c : table)
     {
         SCOPED_TRACE (c.what);
-        folder().deleteRecursively();
-        folder().createDirectory();
+        presetFolder().deleteRecursively();
+        presetFolder().createDirectory();
         writePreset ("Old", 1);
         make();
         knobStep (*processor, 11);
@@ -258,7 +229,7 @@ TEST_F (Bar, SavePopupTable)
             EXPECT_EQ (popup, nullptr);
             EXPECT_FALSE (bar->savePopupOpen);
             EXPECT_EQ (manager().getCurrentPresetName(), c.typed);
-            EXPECT_TRUE (folder().getChildFile (c.typed + ".xml").existsAsFile());
+            EXPECT_TRUE (presetFolder().getChildFile (c.typed + ".xml").existsAsFile());
             EXPECT_EQ (manager().getUserPresetList().size(), c.typed == "Old" ? 1 : 2);
         }
         else
@@ -266,7 +237,7 @@ TEST_F (Bar, SavePopupTable)
             EXPECT_NE (popup, nullptr) << "Return is ignored for a name the manager refuses";
             EXPECT_TRUE (bar->savePopupOpen);
             EXPECT_EQ (manager().getCurrentPresetName(), "Default*");
-            EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+            EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
         }
         bar.reset();
         processor.reset();
@@ -278,8 +249,8 @@ TEST_F (Bar, FailingSaveKeepsThePopupOpenAndTheMark)
     make();
     knobStep (*processor, 11);
     pump();
-    folder().deleteRecursively();
-    folder().replaceWithText ("not a folder");
+    presetFolder().deleteRecursively();
+    presetFolder().replaceWithText ("not a folder");
 
     bar->openSavePopup();
     bar->savePopup->nameEditor.setText ("Lead", true);
@@ -291,8 +262,8 @@ TEST_F (Bar, FailingSaveKeepsThePopupOpenAndTheMark)
     EXPECT_EQ (manager().getCurrentPresetName(), "Default*");
     EXPECT_TRUE (manager().presetWasModified);
     EXPECT_FALSE (manager().suppressChangeTracking);
-    EXPECT_EQ (folder().loadFileAsString(), "not a folder");
-    folder().deleteFile();
+    EXPECT_EQ (presetFolder().loadFileAsString(), "not a folder");
+    presetFolder().deleteFile();
 }
 
 TEST_F (Bar, DeleteTable)
@@ -312,8 +283,8 @@ TEST_F (Bar, DeleteTable)
     for (const auto& c : table)
     {
         SCOPED_TRACE (c.what);
-        folder().deleteRecursively();
-        folder().createDirectory();
+        presetFolder().deleteRecursively();
+        presetFolder().createDirectory();
         writePreset ("Lead", 9);
         make();
         if (c.load)
@@ -329,7 +300,7 @@ TEST_F (Bar, DeleteTable)
 
         EXPECT_EQ (popup, nullptr);
         EXPECT_FALSE (bar->deletePopupOpen);
-        EXPECT_EQ (folder().getChildFile ("Lead.xml").existsAsFile(), ! c.deletes);
+        EXPECT_EQ (presetFolder().getChildFile ("Lead.xml").existsAsFile(), ! c.deletes);
         if (c.deletes)
             EXPECT_EQ (manager().getCurrentPresetName(), "Default");
         EXPECT_FALSE (bar->deleteButton.isEnabled());
@@ -354,7 +325,7 @@ TEST_F (Bar, OpeningAPopupClosesTheOtherAndCancelWritesNothing)
     pump();
     EXPECT_EQ (closes, 1);
     EXPECT_EQ (bar->deletePopup, nullptr);
-    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 TEST_F (Bar, LayoutOfABarTenHigh)

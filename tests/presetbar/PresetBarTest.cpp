@@ -4,6 +4,7 @@
 #include "editor/Editor.h"
 #include "editor/PresetManagerComponent.h"
 #include "processor/Processor.h"
+#include "tests/presetbar/PresetBarTestSupport.h"
 
 namespace juce
 {
@@ -12,53 +13,7 @@ inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace
 {
-void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-juce::File presetFolder() { return StateAndPresetManager::presetDirectory; }
-
-juce::MemoryBlock presetBlob (int model)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<PARAMETERS PresetName=\"x\"><PARAM id=\"model\" value=\""
-                                                            + juce::String (model) + "\"/></PARAMETERS>"),
-                                           block);
-    return block;
-}
-
-void writePreset (const juce::String& name, int model)
-{
-    const auto b = presetBlob (model);
-    presetFolder().getChildFile (name + ".xml").replaceWithData (b.getData(), b.getSize());
-}
-
-float model (Processor& p) { return p.valueTreeState.getRawParameterValue ("model")->load(); }
-
-// One knob step, as the knob's attachment makes it: inside a gesture.
-void knobStep (Processor& p, float value)
-{
-    auto* param = p.valueTreeState.getParameter ("model");
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-    param->endChangeGesture();
-}
-
-class PresetBar : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("vorka6-test-home"));
-        pump (1);
-        presetFolder().deleteRecursively();
-        presetFolder().createDirectory();
-    }
-
-    void TearDown() override
-    {
-        pump (1);
-        presetFolder().deleteRecursively();
-    }
-};
+class PresetBar : public PresetFolderTest {};
 
 // A bar in a plain popup parent, registered as the editor base does it.
 struct BarRig
