@@ -27,6 +27,21 @@ void paintPopupPanel (ZelmarPopupWindow& popup, juce::Graphics& g)
     g.setColour (popup.colours->popupBackground);
     g.fillRoundedRectangle (popup.fracX, popup.fracY, popup.floatWidth, popup.floatHeight, popup.cornerRadius);
 }
+
+// The title across 0.8 of the width, centred on titleY; CONFIRM and CANCEL, four times as wide
+// as high, on one row from buttonY, each a third of the free width in from its side.
+template <typename Popup>
+void placeTitleAndButtons (Popup& popup, float R, float titleY, float buttonHeight, float buttonY)
+{
+    const auto X = popup.fracX, W = popup.floatWidth, CX = popup.centreX;
+
+    popup.titleLabel.setBoundsFloat (CX - 0.4f * W, titleY - 0.02f * R, 0.8f * W, 0.04f * R);
+    popup.titleLabel.setFont (popup.fonts->zelmarMedium.withHeight (popup.titleLabel.floatHeight));
+
+    const auto h = buttonHeight, w = 4.0f * h, gap = 0.33f * (W - 2.0f * w);
+    popup.confirmButton.setBoundsFloat (X + gap, buttonY, w, h);
+    popup.cancelButton.setBoundsFloat (X + W - gap - w, buttonY, w, h);
+}
 } // namespace
 
 //==============================================================================
@@ -77,15 +92,9 @@ void SaveComponent::placeComponents() { placeComponentsStandard(); }
 
 void SaveComponent::placeComponentsStandard()
 {
-    const auto X = fracX, Y = fracY, W = floatWidth, H = floatHeight, CX = centreX;
+    const auto Y = fracY, W = floatWidth, H = floatHeight, CX = centreX;
     const auto R = referenceLength (*this, H);
-
-    titleLabel.setBoundsFloat (CX - 0.4f * W, Y + 0.2f * H - 0.02f * R, 0.8f * W, 0.04f * R);
-    titleLabel.setFont (fonts->zelmarMedium.withHeight (titleLabel.floatHeight));
-
-    const auto h = 0.043f * R, w = 4.0f * h, y = Y + 0.72f * H, gap = 0.33f * (W - 2.0f * w);
-    confirmButton.setBoundsFloat (X + gap, y, w, h);
-    cancelButton.setBoundsFloat (X + W - gap - w, y, w, h);
+    placeTitleAndButtons (*this, R, Y + 0.2f * H, 0.043f * R, Y + 0.72f * H);
 
     const auto e = 0.15f * H;
     nameEditor.applyFontToAllText (fonts->zelmarLight.withHeight (0.55f * e), true);
@@ -118,13 +127,7 @@ void DeleteComponent::placeComponents() { placeComponentsStandard(); }
 
 void DeleteComponent::placeComponentsStandard()
 {
-    const auto X = fracX, Y = fracY, W = floatWidth, H = floatHeight, CX = centreX;
+    const auto Y = fracY, H = floatHeight;
     const auto R = referenceLength (*this, H);
-
-    titleLabel.setBoundsFloat (CX - 0.4f * W, Y + 0.3f * H - 0.02f * R, 0.8f * W, 0.04f * R);
-    titleLabel.setFont (fonts->zelmarMedium.withHeight (titleLabel.floatHeight));
-
-    const auto h = 0.045f * R, w = 4.0f * h, y = Y + 0.65f * H, gap = 0.33f * (W - 2.0f * w);
-    confirmButton.setBoundsFloat (X + gap, y, w, h);
-    cancelButton.setBoundsFloat (X + W - gap - w, y, w, h);
+    placeTitleAndButtons (*this, R, Y + 0.3f * H, 0.045f * R, Y + 0.65f * H);
 }
