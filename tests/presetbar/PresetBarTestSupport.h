@@ -1,9 +1,9 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <gtest/gtest.h>
 
 #include "processor/Processor.h"
+#include "tests/common/PresetFolderTest.h"
 
 inline void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
@@ -34,22 +34,3 @@ inline void knobStep (Processor& p, float value)
     param->setValueNotifyingHost (param->convertTo0to1 (value));
     param->endChangeGesture();
 }
-
-// Each test starts with an empty preset folder under the temporary HOME and leaves none.
-class PresetFolderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("vorka6-test-home"));
-        pump (1);
-        presetFolder().deleteRecursively();
-        presetFolder().createDirectory();
-    }
-
-    void TearDown() override
-    {
-        pump (1);
-        presetFolder().deleteRecursively();
-    }
-};

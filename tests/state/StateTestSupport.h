@@ -6,6 +6,7 @@
 #include "processor/PluginParameters.h"
 #include "processor/state/PluginStateAndPresetManager.h"
 #include "tests/common/BareTestProcessor.h"
+#include "tests/common/PresetFolderTest.h"
 
 #include <memory>
 #include <mutex>
@@ -121,26 +122,9 @@ inline void pumpMessages (int milliseconds = 50)
 inline juce::File presetFolder() { return StateAndPresetManager::presetDirectory; }
 
 // Each test starts with an empty preset folder and no managers left over.
-class StateTest : public ::testing::Test
+class StateTest : public PresetFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                         .getFullPathName()
-                         .contains ("vorka6-test-home"))
-            << "tests must run with a temporary HOME";
-        pumpMessages (1);
-        presetFolder().deleteRecursively();
-        presetFolder().createDirectory();
-    }
-
-    void TearDown() override
-    {
-        pumpMessages (1);
-        presetFolder().deleteRecursively();
-    }
-
     static juce::MemoryBlock stateOf (StateTestProcessor& p, bool hostState = true)
     {
         juce::MemoryBlock block;
