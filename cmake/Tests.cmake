@@ -33,3 +33,11 @@ endforeach()
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/host/CMakeLists.txt)
     add_subdirectory(tests/host)
 endif()
+
+# Test programs that put windows on the shared virtual display (and move keyboard focus
+# between them) run one at a time, so one cannot take focus from another's window.
+foreach(t editor standalone)
+    if(TEST ${t})
+        set_tests_properties(${t} PROPERTIES RESOURCE_LOCK x11-desktop)
+    endif()
+endforeach()
