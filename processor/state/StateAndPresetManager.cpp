@@ -305,6 +305,7 @@ bool StateAndPresetManager::setStateInformation (const void* data, int sizeInByt
         // A restored project starts a fresh undo history: its values are not a step.
         onMessageThread ([] (StateAndPresetManager& m)
                          {
+                             const juce::ScopedLock sl (m.stateLock);
                              m.flushParameterValues();
                              m.undoManager.clearUndoHistory();
                          });
@@ -421,8 +422,11 @@ void StateAndPresetManager::parameterGestureChanged (int, bool gestureIsStarting
         pendingTransaction = true;
 }
 
+// The undo manager is not thread-safe: its steps are taken under stateLock, which
+// also covers the state copy a host may ask for on another thread.
 void StateAndPresetManager::startUndoTransaction()
 {
+    const juce::ScopedLock sl (stateLock);
     flushParameterValues();
     undoManager.beginNewTransaction();
 }
@@ -690,8 +694,7 @@ bool StateAndPresetManager::loadExternalPreset (const juce::String& name)
     }
 
     // The whole load is one undo step.
-    flushParameterValues();
-    undoManager.beginNewTransaction();
+    startUndoTransaction();
 
     const bool wasSuppressed = suppressChangeTracking.exchange (true);
     loadingPreset = true;
@@ -699,8 +702,7 @@ bool StateAndPresetManager::loadExternalPreset (const juce::String& name)
     loadingPreset = false;
     suppressChangeTracking = wasSuppressed;
 
-    flushParameterValues();
-    undoManager.beginNewTransaction();
+    startUndoTransaction();
 
     const bool canDelete = ! isStockPresetSelected (name);
     callBar ([name, canDelete] (PresetBarView& bar)
