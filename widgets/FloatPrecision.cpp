@@ -38,78 +38,19 @@ FloatPrecisionComponent::FloatPrecisionComponent() = default;
 FloatPrecisionComponent::~FloatPrecisionComponent() = default;
 
 //==============================================================================
-namespace
-{
-bool isRightButton (const juce::MouseEvent& e)
-{
-    return e.mods.isRightButtonDown();
-}
-} // namespace
-
 FloatPrecisionTextButton::FloatPrecisionTextButton (const juce::String& name)
-    : juce::TextButton (name)
+    : RightClickRoutingButton<juce::TextButton> (name)
 {
 }
 
 FloatPrecisionTextButton::~FloatPrecisionTextButton() = default;
 
-void FloatPrecisionTextButton::mouseExit (const juce::MouseEvent& e)
-{
-    juce::Button::mouseExit (e);
-    onMouseExit();
-}
-
-void FloatPrecisionTextButton::mouseDown (const juce::MouseEvent& e)
-{
-    if (isRightButton (e))
-        return;
-
-    juce::Button::mouseDown (e);
-}
-
-void FloatPrecisionTextButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (isRightButton (e))
-    {
-        onRightClick();
-        return;
-    }
-
-    juce::Button::mouseUp (e);
-}
-
-//==============================================================================
 FloatPrecisionToggleButton::FloatPrecisionToggleButton (const juce::String& buttonText)
-    : juce::ToggleButton (buttonText)
+    : RightClickRoutingButton<juce::ToggleButton> (buttonText)
 {
 }
 
 FloatPrecisionToggleButton::~FloatPrecisionToggleButton() = default;
-
-void FloatPrecisionToggleButton::mouseExit (const juce::MouseEvent& e)
-{
-    juce::Button::mouseExit (e);
-    onMouseExit();
-}
-
-void FloatPrecisionToggleButton::mouseDown (const juce::MouseEvent& e)
-{
-    if (isRightButton (e))
-        return;
-
-    juce::Button::mouseDown (e);
-}
-
-void FloatPrecisionToggleButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (isRightButton (e))
-    {
-        onRightClick();
-        return;
-    }
-
-    juce::Button::mouseUp (e);
-}
 
 //==============================================================================
 FloatPrecisionLabel::FloatPrecisionLabel (const juce::String& name, const juce::String& text)

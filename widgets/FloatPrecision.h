@@ -38,39 +38,53 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatPrecisionComponent)
 };
 
-// Text button that ignores a right-button press and turns a right-button
-// release into onRightClick (no click, no onClick).
-class FloatPrecisionTextButton : public juce::TextButton, public FloatPrecision
+// A button that ignores a right-button press and turns a right-button release into
+// onRightClick (no click, no onClick, no toggle).
+template <typename ButtonBase>
+class RightClickRoutingButton : public ButtonBase
+{
+public:
+    using ButtonBase::ButtonBase;
+
+    std::function<void()> onRightClick = [] {};
+    std::function<void()> onMouseExit = [] {};
+
+    void mouseExit (const juce::MouseEvent& e) override
+    {
+        juce::Button::mouseExit (e);
+        onMouseExit();
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (! e.mods.isRightButtonDown())
+            juce::Button::mouseDown (e);
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isRightButtonDown())
+            onRightClick();
+        else
+            juce::Button::mouseUp (e);
+    }
+};
+
+class FloatPrecisionTextButton : public RightClickRoutingButton<juce::TextButton>, public FloatPrecision
 {
 public:
     explicit FloatPrecisionTextButton (const juce::String& name);
     ~FloatPrecisionTextButton() override;
 
-    std::function<void()> onRightClick = [] {};
-    std::function<void()> onMouseExit = [] {};
-
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatPrecisionTextButton)
 };
 
-// Toggle button with the same right-button rules as FloatPrecisionTextButton:
-// a right-button click never toggles.
-class FloatPrecisionToggleButton : public juce::ToggleButton, public FloatPrecision
+class FloatPrecisionToggleButton : public RightClickRoutingButton<juce::ToggleButton>, public FloatPrecision
 {
 public:
     explicit FloatPrecisionToggleButton (const juce::String& text);
     ~FloatPrecisionToggleButton() override;
-
-    std::function<void()> onRightClick = [] {};
-    std::function<void()> onMouseExit = [] {};
-
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatPrecisionToggleButton)
