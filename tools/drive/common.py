@@ -45,7 +45,8 @@ def load_set(name, workers=8):
     xp, yp = (os.path.join(CACHE, f"{name}_{k}.npy") for k in ("x", "y"))
     if not (os.path.exists(xp) and os.path.exists(yp)):
         os.makedirs(CACHE, exist_ok=True)
-        audio = data.training_audio() if name == "train" else data.heldout_audio()
+        audio = {"train": data.training_audio, "heldout": data.heldout_audio,
+                 "selection": data.selection_audio}[name]()
         x = audio * data.NETWORK_GAIN
         with Pool(workers) as pool:
             y = np.stack(pool.map(_reference_job, [(x, v) for v in range(STEPS)]))

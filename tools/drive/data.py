@@ -173,6 +173,11 @@ def heldout_audio():
     return make_audio(50.0, seed=1202)
 
 
+def selection_audio():
+    """A third set, for choosing between finished runs without looking at the held-out set."""
+    return make_audio(50.0, seed=1203)
+
+
 if __name__ == "__main__":
     import time
     t = time.time()

@@ -57,7 +57,12 @@ class Validator:
 
     def __call__(self, net):
         with torch.no_grad():
-            out, _ = net(self.x, self.c)
+            # In chunks: the LSTM's workspace over the whole length would take gigabytes.
+            outs, state = [], None
+            for a in range(0, self.x.shape[1], 2048):
+                out, state = net(self.x[:, a:a + 2048], self.c, state)
+                outs.append(out)
+            out = torch.cat(outs, dim=1)
             o = common.pre_emphasis(out[:, self.warmup:])
             t = common.pre_emphasis(self.y)
             err = torch.sum((o - t) ** 2, dim=1).view(common.STEPS, self.segments).sum(1)
@@ -74,9 +79,9 @@ def train(args):
     hx, hy = common.load_set("heldout")
     print(f"data: train {len(x) / 44100:.0f} s x 16 steps, held-out {len(hx) / 44100:.0f} s "
           f"({time.time() - t0:.0f} s to prepare)", flush=True)
-    validate = Validator(hx, hy, rng)
+    validate = Validator(hx, hy, rng, segments=args.val_segments)
 
-    net = common.DriveNet()
+    net = common.DriveNet(input_scale=args.input_scale)
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
     sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=args.lr, total_steps=args.steps,
                                                 pct_start=0.05, final_div_factor=50)
@@ -85,6 +90,8 @@ def train(args):
         hh, mm = (int(p) for p in args.deadline.split(":"))
         now = datetime.datetime.utcnow()
         deadline = now.replace(hour=hh, minute=mm, second=0, microsecond=0)
+    knob_steps = np.array([int(v) for v in args.knob_steps.split(",")] if args.knob_steps
+                          else range(common.STEPS))
     seq = args.warmup + args.chunks * args.chunk
     best = float("inf")
     step = 0
@@ -94,7 +101,7 @@ def train(args):
     t0 = time.time()
     while step < args.steps:
         starts = rng.integers(0, len(x) - seq, args.batch)
-        steps_v = np.arange(args.batch) % common.STEPS
+        steps_v = knob_steps[np.arange(args.batch) % len(knob_steps)]
         xb = torch.from_numpy(np.stack([x[s:s + seq] for s in starts]))
         yb = torch.from_numpy(np.stack([y[v, s:s + seq] for v, s in zip(steps_v, starts)]))
         cb = torch.tensor([common.conditioning(v) for v in steps_v], dtype=torch.float32)
@@ -120,7 +127,7 @@ def train(args):
                 mark = ""
                 if esr.max() < best:
                     best = esr.max()
-                    torch.save({"model": net.state_dict(), "step": step, "esr": esr.tolist(),
+                    torch.save({"model": net.state_dict(), "input_scale": net.input_scale, "step": step, "esr": esr.tolist(),
                                 "max_esr": float(best), "seconds": time.time() - t0}, args.checkpoint)
                     mark = " *best"
                 print(f"validate step {step}: max {esr.max():.4f} mean {esr.mean():.4f} per step "
@@ -144,7 +151,7 @@ FIXTURE_STEPS = [0, 7, 15]
 
 def export(args):
     ck = torch.load(args.checkpoint)
-    net = common.DriveNet()
+    net = common.DriveNet(input_scale=ck.get("input_scale", common.INPUT_SCALE))
     net.load_state_dict(ck["model"])
     text = common.to_json_text(net)
     with open(args.out, "w") as f:
@@ -190,6 +197,12 @@ def main():
                    help="stop after this step, schedule unchanged (replays a run cut by --deadline)")
     p.add_argument("--loss-power", type=float, default=1.0,
                    help="power mean of the per-step ESRs (1: one ESR over the whole batch)")
+    p.add_argument("--val-segments", type=int, default=6,
+                   help="held-out segments of 16384 samples per step the best checkpoint is chosen on")
+    p.add_argument("--input-scale", type=float, default=common.INPUT_SCALE,
+                   help="factor on the audio input while training, folded into the weights on export")
+    p.add_argument("--knob-steps", default="",
+                   help="comma-separated knob steps to train on (default: all 16)")
     p.add_argument("--init", default="", help="start from the weights of this checkpoint")
     p.add_argument("--export-only", action="store_true")
     p.add_argument("--checkpoint", default=os.path.join(ROOT, "tools", "drive", "checkpoint.pt"))
