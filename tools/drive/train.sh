@@ -15,10 +15,12 @@ train() { /usr/bin/python3 tools/drive/train.py --threads 1 --batch 64 --input-s
 train --seed 1313 --lr 4e-3 --steps 5500 --stop-at 2600 \
     --checkpoint "$ck/stage1.pt" --out "$ck/stage1.json" --fixture "$ck/stage1_fixture.json"
 
-# Stage 2: a new one-cycle schedule of 3000 updates from stage 1 that draws the
-# high-gain steps more often (10-15 twice or more, 15 four times per 32 rows).
-train --seed 1605 --lr 2e-3 --steps 3000 --init "$ck/stage1.pt" \
-    --knob-steps 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,10,11,12,13,14,15,12,13,14,15,13,14,15,14,15,15 \
+# Stage 2: a new one-cycle schedule of 2400 updates from stage 1 that draws the
+# high-gain steps more often: in the 45-entry list the rows cycle through, steps
+# 12, 13, 14 and 15 appear 3, 6, 10 and 14 times, every other step once.
+w=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,12,13,14,15,12,13,14,15,13,14,15,13,14,15,14,15,14,15,15,15
+train --seed 2008 --lr 3e-3 --steps 2400 --init "$ck/stage1.pt" \
+    --knob-steps $w,13,14,15,14,15,15,15,14,15 \
     --checkpoint "$ck/drive.pt" --out "$ck/drive.json" --fixture "$ck/fixture.json"
 
 # The shipped files: model and fixture from the best stage-2 checkpoint.
