@@ -1,4 +1,5 @@
-"""Evaluates the drive model against the reference on the held-out audio.
+"""Evaluates the drive model against the reference on the held-out audio (or, with
+--set selection, on the third set used to choose between runs).
 
   /usr/bin/python3 tools/drive/evaluate.py [--model resources/KESTRAM_DRIVE.json]
       [--plot docs/drive_model.png] [--table tools/drive/runs/table.md]
@@ -67,12 +68,15 @@ def main():
     p.add_argument("--model", default=os.path.join(ROOT, "resources", "KESTRAM_DRIVE.json"))
     p.add_argument("--plot", default=os.path.join(ROOT, "docs", "drive_model.png"))
     p.add_argument("--table", default="")
+    p.add_argument("--set", default="heldout", choices=["heldout", "selection"],
+                   help="audio to evaluate on (selection: the third set, for choosing between runs)")
     p.add_argument("--threads", type=int, default=8)
     args = p.parse_args()
     torch.set_num_threads(args.threads)
 
     net = common.from_json_text(open(args.model).read())
-    hx, hy = common.load_set("heldout")
+    hx, hy = common.load_set(args.set)
+    label = {"heldout": "held-out", "selection": "selection"}[args.set]
     t = np.arange(3 * FS) / FS
     tone = np.float32(np.sin(2 * np.pi * 220.0 * t) * 10 ** (-32 / 20))
 
@@ -96,7 +100,7 @@ def main():
     worst = max(r["esr"] for r in rows)
     mean = float(np.mean([r["esr"] for r in rows]))
     lines.append("")
-    lines.append(f"Worst step ESR {worst:.4f}, mean {mean:.4f} (held-out, {len(hx) / FS:.0f} s per step).")
+    lines.append(f"Worst step ESR {worst:.4f}, mean {mean:.4f} ({label}, {len(hx) / FS:.0f} s per step).")
     table = "\n".join(lines)
     print(table)
     if args.table:
@@ -118,11 +122,11 @@ def main():
         a2.plot(steps, [r["ref_rms"] for r in rows], "x--", label="reference RMS")
         a2.plot(steps, [r["peak"] for r in rows], "o-", label="network peak")
         a2.plot(steps, [r["ref_peak"] for r in rows], "x--", label="reference peak")
-        a2.set_ylabel("output level, dBFS (held-out)")
+        a2.set_ylabel(f"output level, dBFS ({label})")
         a2.set_xlabel("model step")
         a2.legend(fontsize=8)
         a2.grid(True, alpha=0.3)
-        fig.suptitle("Drive model, held-out audio")
+        fig.suptitle(f"Drive model, {label} audio")
         fig.tight_layout()
         os.makedirs(os.path.dirname(args.plot), exist_ok=True)
         fig.savefig(args.plot, dpi=100)

@@ -97,7 +97,10 @@ def train(args):
     step = 0
     history = []
     if args.init:
-        net.load_state_dict(torch.load(args.init)["model"])
+        init = torch.load(args.init)
+        if init.get("input_scale", common.INPUT_SCALE) != args.input_scale:
+            sys.exit(f"{args.init} was trained with --input-scale {init.get('input_scale', common.INPUT_SCALE)}")
+        net.load_state_dict(init["model"])
     t0 = time.time()
     while step < args.steps:
         starts = rng.integers(0, len(x) - seq, args.batch)
