@@ -46,7 +46,8 @@ def load_set(name, workers=8):
     if not (os.path.exists(xp) and os.path.exists(yp)):
         os.makedirs(CACHE, exist_ok=True)
         audio = {"train": data.training_audio, "heldout": data.heldout_audio,
-                 "selection": data.selection_audio}[name]()
+                 "selection": data.selection_audio,
+                 "loud_sweeps": data.loud_sweeps_audio, "loud": data.loud_audio}[name]()
         x = audio * data.NETWORK_GAIN
         with Pool(workers) as pool:
             y = np.stack(pool.map(_reference_job, [(x, v) for v in range(STEPS)]))

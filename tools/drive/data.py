@@ -141,8 +141,8 @@ def noise_bursts(rng, seconds):
     return out
 
 
-def make_audio(seconds, seed):
-    """Plug-in-level audio of about `seconds` length, peaks between -40 and 0 dBFS."""
+def make_audio(seconds, seed, levels=(-40, 0)):
+    """Plug-in-level audio of about `seconds` length, phrase peaks within `levels` dBFS."""
     rng = np.random.default_rng(seed)
     parts = []
     total = 0.0
@@ -158,7 +158,7 @@ def make_audio(seconds, seed):
             x = sweep(rng, length)
         else:
             x = noise_bursts(rng, length)
-        x = normalise(x, rng.uniform(-40, 0))
+        x = normalise(x, rng.uniform(*levels))
         gap = np.zeros(int(rng.uniform(0.0, 0.3) * FS))
         parts += [x, gap]
         total += (len(x) + len(gap)) / FS
@@ -171,6 +171,24 @@ def training_audio():
 
 def heldout_audio():
     return make_audio(50.0, seed=1202)
+
+
+def loud_sweeps_audio(seconds=60.0, seed=1204):
+    """Extra training material: sine sweeps near full scale, which the mixed set has
+    little of and which are the hardest input at the high-gain steps."""
+    rng = np.random.default_rng(seed)
+    parts, total = [], 0.0
+    while total < seconds:
+        x = normalise(sweep(rng, rng.uniform(2.0, 6.0)), rng.uniform(-12, 0))
+        gap = np.zeros(int(rng.uniform(0.0, 0.3) * FS))
+        parts += [x, gap]
+        total += (len(x) + len(gap)) / FS
+    return np.concatenate(parts)[: int(seconds * FS)].astype(np.float64)
+
+
+def loud_audio():
+    """Extra training material: the mixed phrases, all near full scale."""
+    return make_audio(60.0, seed=1205, levels=(-9, 0))
 
 
 def selection_audio():

@@ -80,6 +80,10 @@ def train(args):
     print(f"data: train {len(x) / 44100:.0f} s x 16 steps, held-out {len(hx) / 44100:.0f} s "
           f"({time.time() - t0:.0f} s to prepare)", flush=True)
     validate = Validator(hx, hy, rng, segments=args.val_segments)
+    if not 0 <= args.extra_rows < args.batch:
+        sys.exit(f"--extra-rows must be from 0 to {args.batch - 1}")
+    if args.extra_rows:
+        ex, ey = common.load_set(args.extra_set)
 
     net = common.DriveNet(input_scale=args.input_scale)
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
@@ -92,6 +96,9 @@ def train(args):
         deadline = now.replace(hour=hh, minute=mm, second=0, microsecond=0)
     knob_steps = np.array([int(v) for v in args.knob_steps.split(",")] if args.knob_steps
                           else range(common.STEPS))
+    extra_steps = np.array([int(v) for v in args.extra_knob_steps.split(",")]
+                           if args.extra_knob_steps else [], dtype=int)
+    extra_pos = 0
     seq = args.warmup + args.chunks * args.chunk
     best = float("inf")
     step = 0
@@ -105,8 +112,19 @@ def train(args):
     while step < args.steps:
         starts = rng.integers(0, len(x) - seq, args.batch)
         steps_v = knob_steps[np.arange(args.batch) % len(knob_steps)]
-        xb = torch.from_numpy(np.stack([x[s:s + seq] for s in starts]))
-        yb = torch.from_numpy(np.stack([y[v, s:s + seq] for v, s in zip(steps_v, starts)]))
+        # The last --extra-rows rows come from the extra set.
+        sources = [(x, y)] * (args.batch - args.extra_rows)
+        if args.extra_rows:
+            starts[-args.extra_rows:] = rng.integers(0, len(ex) - seq, args.extra_rows)
+            sources += [(ex, ey)] * args.extra_rows
+            if len(extra_steps):
+                # Their own steps, carried on from batch to batch.
+                steps_v[-args.extra_rows:] = extra_steps[
+                    (extra_pos + np.arange(args.extra_rows)) % len(extra_steps)]
+                extra_pos += args.extra_rows
+        xb = torch.from_numpy(np.stack([sx[s:s + seq] for (sx, _), s in zip(sources, starts)]))
+        yb = torch.from_numpy(np.stack([sy[v, s:s + seq]
+                                        for (_, sy), v, s in zip(sources, steps_v, starts)]))
         cb = torch.tensor([common.conditioning(v) for v in steps_v], dtype=torch.float32)
         with torch.no_grad():
             _, state = net(xb[:, :args.warmup], cb)
@@ -206,6 +224,12 @@ def main():
                    help="factor on the audio input while training, folded into the weights on export")
     p.add_argument("--knob-steps", default="",
                    help="comma-separated knob steps to train on (default: all 16)")
+    p.add_argument("--extra-set", default="loud_sweeps",
+                   help="cached set the extra rows are drawn from")
+    p.add_argument("--extra-rows", type=int, default=0,
+                   help="rows of each batch drawn from --extra-set instead of the training set")
+    p.add_argument("--extra-knob-steps", default="",
+                   help="knob steps the extra rows cycle through (default: as --knob-steps gives them)")
     p.add_argument("--init", default="", help="start from the weights of this checkpoint")
     p.add_argument("--export-only", action="store_true")
     p.add_argument("--checkpoint", default=os.path.join(ROOT, "tools", "drive", "checkpoint.pt"))

@@ -15,12 +15,13 @@ train() { /usr/bin/python3 tools/drive/train.py --threads 1 --batch 64 --input-s
 train --seed 1313 --lr 4e-3 --steps 5500 --stop-at 2600 \
     --checkpoint "$ck/stage1.pt" --out "$ck/stage1.json" --fixture "$ck/stage1_fixture.json"
 
-# Stage 2: a new one-cycle schedule of 2400 updates from stage 1 that draws the
+# Stage 2: a new one-cycle schedule of 4000 updates from stage 1 that draws the
 # high-gain steps more often: in the 45-entry list the rows cycle through, steps
-# 12, 13, 14 and 15 appear 3, 6, 10 and 14 times, every other step once.
+# 12, 13, 14 and 15 appear 3, 6, 10 and 14 times, every other step once. The last
+# 8 of the 64 rows come from 60 s of sine sweeps near full scale (loud_sweeps).
 w=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,12,13,14,15,12,13,14,15,13,14,15,13,14,15,14,15,14,15,15,15
-train --seed 2008 --lr 3e-3 --steps 2400 --init "$ck/stage1.pt" \
-    --knob-steps $w,13,14,15,14,15,15,15,14,15 \
+train --seed 2042 --lr 3e-3 --steps 4000 --init "$ck/stage1.pt" \
+    --knob-steps $w,13,14,15,14,15,15,15,14,15 --extra-rows 8 --extra-set loud_sweeps \
     --checkpoint "$ck/drive.pt" --out "$ck/drive.json" --fixture "$ck/fixture.json"
 
 # The shipped files: model and fixture from the best stage-2 checkpoint.
