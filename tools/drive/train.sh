@@ -18,7 +18,8 @@ train --seed 1313 --lr 4e-3 --steps 5500 --stop-at 2600 \
 # Stage 2: a new one-cycle schedule of 4000 updates from stage 1 that draws the
 # high-gain steps more often: in the 45-entry list the rows cycle through, steps
 # 12, 13, 14 and 15 appear 3, 6, 10 and 14 times, every other step once. The last
-# 8 of the 64 rows come from 60 s of sine sweeps near full scale (loud_sweeps).
+# 8 of the 64 rows come from 60 s of sine sweeps near full scale (loud_sweeps), at
+# the steps the list gives rows 56 to 63 (11 to 15).
 w=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,12,13,14,15,12,13,14,15,13,14,15,13,14,15,14,15,14,15,15,15
 train --seed 2042 --lr 3e-3 --steps 4000 --init "$ck/stage1.pt" \
     --knob-steps $w,13,14,15,14,15,15,15,14,15 --extra-rows 8 --extra-set loud_sweeps \
