@@ -38,6 +38,12 @@ def _reference_job(args):
     return reference.process(x, conditioning(v)).astype(np.float32)
 
 
+# The cached sets by name.
+SETS = {"train": data.training_audio, "heldout": data.heldout_audio,
+        "selection": data.selection_audio,
+        "loud_sweeps": data.loud_sweeps_audio, "loud": data.loud_audio}
+
+
 def load_set(name, workers=8):
     """(x, y): network-level input (N,) and reference outputs (16, N), cached on disk.
 
@@ -45,9 +51,7 @@ def load_set(name, workers=8):
     xp, yp = (os.path.join(CACHE, f"{name}_{k}.npy") for k in ("x", "y"))
     if not (os.path.exists(xp) and os.path.exists(yp)):
         os.makedirs(CACHE, exist_ok=True)
-        audio = {"train": data.training_audio, "heldout": data.heldout_audio,
-                 "selection": data.selection_audio,
-                 "loud_sweeps": data.loud_sweeps_audio, "loud": data.loud_audio}[name]()
+        audio = SETS[name]()
         x = audio * data.NETWORK_GAIN
         with Pool(workers) as pool:
             y = np.stack(pool.map(_reference_job, [(x, v) for v in range(STEPS)]))

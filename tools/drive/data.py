@@ -141,14 +141,25 @@ def noise_bursts(rng, seconds):
     return out
 
 
-def make_audio(seconds, seed, levels=(-40, 0)):
-    """Plug-in-level audio of about `seconds` length, phrase peaks within `levels` dBFS."""
-    rng = np.random.default_rng(seed)
+def join_phrases(rng, seconds, phrase):
+    """Phrases from phrase(rng) with short random gaps, cut to `seconds`."""
     parts = []
     total = 0.0
-    kinds = ["notes", "notes", "chords", "chords", "notes", "sweep", "noise"]
     while total < seconds:
-        kind = kinds[rng.integers(0, len(kinds))]
+        x = phrase(rng)
+        gap = np.zeros(int(rng.uniform(0.0, 0.3) * FS))
+        parts += [x, gap]
+        total += (len(x) + len(gap)) / FS
+    return np.concatenate(parts)[: int(seconds * FS)].astype(np.float64)
+
+
+KINDS = ["notes", "notes", "chords", "chords", "notes", "sweep", "noise"]
+
+
+def make_audio(seconds, seed, levels=(-40, 0)):
+    """Plug-in-level audio of about `seconds` length, phrase peaks within `levels` dBFS."""
+    def phrase(rng):
+        kind = KINDS[rng.integers(0, len(KINDS))]
         length = rng.uniform(2.0, 6.0)
         if kind == "notes":
             x = body(phrase_notes(rng, length))
@@ -158,11 +169,8 @@ def make_audio(seconds, seed, levels=(-40, 0)):
             x = sweep(rng, length)
         else:
             x = noise_bursts(rng, length)
-        x = normalise(x, rng.uniform(*levels))
-        gap = np.zeros(int(rng.uniform(0.0, 0.3) * FS))
-        parts += [x, gap]
-        total += (len(x) + len(gap)) / FS
-    return np.concatenate(parts)[: int(seconds * FS)].astype(np.float64)
+        return normalise(x, rng.uniform(*levels))
+    return join_phrases(np.random.default_rng(seed), seconds, phrase)
 
 
 def training_audio():
@@ -176,14 +184,8 @@ def heldout_audio():
 def loud_sweeps_audio(seconds=60.0, seed=1204):
     """Extra training material: sine sweeps near full scale, which the mixed set has
     little of and which are the hardest input at the high-gain steps."""
-    rng = np.random.default_rng(seed)
-    parts, total = [], 0.0
-    while total < seconds:
-        x = normalise(sweep(rng, rng.uniform(2.0, 6.0)), rng.uniform(-12, 0))
-        gap = np.zeros(int(rng.uniform(0.0, 0.3) * FS))
-        parts += [x, gap]
-        total += (len(x) + len(gap)) / FS
-    return np.concatenate(parts)[: int(seconds * FS)].astype(np.float64)
+    return join_phrases(np.random.default_rng(seed), seconds,
+                        lambda rng: normalise(sweep(rng, rng.uniform(2.0, 6.0)), rng.uniform(-12, 0)))
 
 
 def loud_audio():

@@ -70,6 +70,11 @@ class Validator:
         return (err / sig).numpy()
 
 
+def step_list(text):
+    """Knob steps from a comma-separated list ("" gives none)."""
+    return np.array([int(v) for v in text.split(",") if v], dtype=int)
+
+
 def train(args):
     torch.manual_seed(args.seed)
     rng = np.random.default_rng(args.seed)
@@ -94,10 +99,8 @@ def train(args):
         hh, mm = (int(p) for p in args.deadline.split(":"))
         now = datetime.datetime.utcnow()
         deadline = now.replace(hour=hh, minute=mm, second=0, microsecond=0)
-    knob_steps = np.array([int(v) for v in args.knob_steps.split(",")] if args.knob_steps
-                          else range(common.STEPS))
-    extra_steps = np.array([int(v) for v in args.extra_knob_steps.split(",")]
-                           if args.extra_knob_steps else [], dtype=int)
+    knob_steps = step_list(args.knob_steps) if args.knob_steps else np.arange(common.STEPS)
+    extra_steps = step_list(args.extra_knob_steps)
     extra_pos = 0
     seq = args.warmup + args.chunks * args.chunk
     best = float("inf")
@@ -224,7 +227,7 @@ def main():
                    help="factor on the audio input while training, folded into the weights on export")
     p.add_argument("--knob-steps", default="",
                    help="comma-separated knob steps to train on (default: all 16)")
-    p.add_argument("--extra-set", default="loud_sweeps",
+    p.add_argument("--extra-set", default="loud_sweeps", choices=sorted(common.SETS),
                    help="cached set the extra rows are drawn from")
     p.add_argument("--extra-rows", type=int, default=0,
                    help="rows of each batch drawn from --extra-set instead of the training set")
