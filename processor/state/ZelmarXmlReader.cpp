@@ -1,0 +1,449 @@
+#include "processor/state/ZelmarXmlReader.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Comments and processing instructions are skipped; references are resolved here, not by
+// pugixml, so that a reference it would pass through untouched is refused instead.
+constexpr unsigned int parseOptions = pugi::parse_cdata | pugi::parse_ws_pcdata | pugi::parse_fragment
+                                      | pugi::parse_declaration;
+
+bool isContinuation (unsigned char c) noexcept { return (c & 0xc0) == 0x80; }
+
+bool isXmlSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isOnlyXmlSpace (const char* s) noexcept
+{
+    for (; *s != 0; ++s)
+        if (! isXmlSpace (*s))
+            return false;
+    return true;
+}
+
+void appendUTF8 (std::string& out, juce::uint32 c)
+{
+    if (c < 0x80)
+    {
+        out += (char) c;
+    }
+    else if (c < 0x800)
+    {
+        out += (char) (0xc0 | (c >> 6));
+        out += (char) (0x80 | (c & 0x3f));
+    }
+    else if (c < 0x10000)
+    {
+        out += (char) (0xe0 | (c >> 12));
+        out += (char) (0x80 | ((c >> 6) & 0x3f));
+        out += (char) (0x80 | (c & 0x3f));
+    }
+    else
+    {
+        out += (char) (0xf0 | (c >> 18));
+        out += (char) (0x80 | ((c >> 12) & 0x3f));
+        out += (char) (0x80 | ((c >> 6) & 0x3f));
+        out += (char) (0x80 | (c & 0x3f));
+    }
+}
+
+int digitValue (char c, bool hex) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads the reference after an '&' at s; false unless it is one of the five named
+// references or a numeric one naming a character other than NUL or a surrogate.
+bool readReference (const char*& s, std::string& out)
+{
+    static constexpr std::pair<const char*, char> named[] = {
+        { "lt;", '<' }, { "gt;", '>' }, { "amp;", '&' }, { "apos;", '\'' }, { "quot;", '"' }
+    };
+
+    for (const auto& [name, c] : named)
+    {
+        const auto length = std::strlen (name);
+        if (std::strncmp (s, name, length) == 0)
+        {
+            out += c;
+            s += length;
+            return true;
+        }
+    }
+
+    if (*s != '#')
+        return false;
+
+    ++s;
+    const bool hex = *s == 'x';
+    if (hex)
+        ++s;
+
+    juce::uint32 value = 0;
+    int digits = 0;
+    for (int d; (d = digitValue (*s, hex)) >= 0; ++s, ++digits)
+    {
+        value = value * (hex ? 16u : 10u) + (juce::uint32) d;
+        if (value > 0x10ffff)
+            return false;
+    }
+
+    if (digits == 0 || *s != ';' || value == 0 || (value >= 0xd800 && value <= 0xdfff))
+        return false;
+
+    ++s;
+    appendUTF8 (out, value);
+    return true;
+}
+
+enum class Raw
+{
+    text,      // line ends become "\n", as in JUCE's parser
+    attribute  // kept as they are; a raw '<' is not allowed
+};
+
+// Appends the raw value with its references resolved; false when it holds one we do not read.
+bool appendDecoded (std::string& out, const char* s, Raw kind)
+{
+    while (*s != 0)
+    {
+        const auto c = *s;
+
+        if (c == '&')
+        {
+            ++s;
+            if (! readReference (s, out))
+                return false;
+            continue;
+        }
+
+        if (kind == Raw::attribute && c == '<')
+            return false;
+
+        if (kind == Raw::text && c == '\r')
+        {
+            out += '\n';
+            s += s[1] == '\n' ? 2 : 1;
+            continue;
+        }
+
+        out += c;
+        ++s;
+    }
+
+    return true;
+}
+
+juce::String toJuceString (const std::string& s)
+{
+    return juce::String::fromUTF8 (s.data(), (int) s.size());
+}
+
+juce::String toJuceString (const char* s)
+{
+    return juce::String::fromUTF8 (s, (int) std::strlen (s));
+}
+
+// How many '<' the text holds: every node pugixml makes needs one, or lies next to one.
+size_t countMarkup (const char* text, size_t numBytes)
+{
+    return (size_t) std::count (text, text + numBytes, '<');
+}
+
+bool holdsDoctype (const char* text, size_t numBytes)
+{
+    static constexpr char doctype[] = "<!DOCTYPE";
+    return std::search (text, text + numBytes, doctype, doctype + sizeof (doctype) - 1) != text + numBytes;
+}
+} // namespace
+
+//==============================================================================
+ZelmarXmlReader::ZelmarXmlReader (const Limits& l) : limits (l) {}
+
+bool ZelmarXmlReader::isStrictUTF8 (const void* data, size_t numBytes) noexcept
+{
+    const auto* s = static_cast<const unsigned char*> (data);
+    const auto* end = s + numBytes;
+
+    while (s < end)
+    {
+        const auto c = *s;
+
+        if (c == 0)
+            return false;
+
+        if (c < 0x80)
+        {
+            ++s;
+            continue;
+        }
+
+        // Length and the allowed range of the second byte (which rules out overlong
+        // forms, surrogates and code points above U+10FFFF).
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xbf;
+
+        if (c >= 0xc2 && c <= 0xdf)      { length = 2; }
+        else if (c == 0xe0)              { length = 3; low = 0xa0; }
+        else if (c >= 0xe1 && c <= 0xec) { length = 3; }
+        else if (c == 0xed)              { length = 3; high = 0x9f; }
+        else if (c >= 0xee && c <= 0xef) { length = 3; }
+        else if (c == 0xf0)              { length = 4; low = 0x90; }
+        else if (c >= 0xf1 && c <= 0xf3) { length = 4; }
+        else if (c == 0xf4)              { length = 4; high = 0x8f; }
+        else                             { return false; }
+
+        if ((size_t) (end - s) < length || s[1] < low || s[1] > high)
+            return false;
+
+        for (size_t i = 2; i < length; ++i)
+            if (! isContinuation (s[i]))
+                return false;
+
+        s += length;
+    }
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> ZelmarXmlReader::refuse (const juce::String& reason)
+{
+    lastError = reason;
+    return {};
+}
+
+std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const juce::MemoryBlock& utf8Text)
+{
+    return read (utf8Text.getData(), utf8Text.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> ZelmarXmlReader::readFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return refuse ("There is no such file.");
+
+    const auto size = file.getSize();
+    if (size < 0 || (juce::uint64) size > (juce::uint64) limits.maxBytes)
+        return refuse ("The text is too long.");
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return refuse ("The file cannot be read.");
+
+    // The file may have grown since its size was read: never take more than the limit allows.
+    juce::MemoryBlock data;
+    const auto maxRead = (juce::int64) std::min<juce::uint64> ((juce::uint64) limits.maxBytes + 1,
+                                                               (juce::uint64) std::numeric_limits<juce::int64>::max());
+    in.readIntoMemoryBlock (data, (ssize_t) maxRead);
+    if (data.getSize() > limits.maxBytes)
+        return refuse ("The text is too long.");
+
+    return read (data.getData(), data.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_t numBytes)
+{
+    lastError.clear();
+
+    if (data == nullptr || numBytes == 0)
+        return refuse ("The text is empty.");
+    if (numBytes > limits.maxBytes)
+        return refuse ("The text is too long.");
+    if (! isStrictUTF8 (data, numBytes))
+        return refuse ("The text is not UTF-8, or holds a NUL.");
+
+    const auto* chars = static_cast<const char*> (data);
+    if (holdsDoctype (chars, numBytes))
+        return refuse ("The text has a DOCTYPE.");
+    if (countMarkup (chars, numBytes) > 2 * (size_t) limits.maxNodes + 2)
+        return refuse ("The text has too many nodes.");
+
+    pugi::xml_document document;
+    const auto parsed = document.load_buffer (chars, numBytes, parseOptions, pugi::encoding_utf8);
+    if (! parsed)
+        return refuse (juce::String ("The text is not well-formed XML: ") + parsed.description() + ".");
+
+    // Around the root: whitespace, and one declaration before anything else.
+    pugi::xml_node rootNode;
+    bool anyNode = false;
+    for (auto node = document.first_child(); node; node = node.next_sibling())
+    {
+        const auto type = node.type();
+
+        if (type == pugi::node_pcdata && isOnlyXmlSpace (node.value()))
+            continue;
+
+        if (type == pugi::node_declaration && ! anyNode)
+        {
+            anyNode = true;
+            continue;
+        }
+
+        if (type != pugi::node_element || rootNode)
+            return refuse ("The text holds more than one root element.");
+
+        rootNode = node;
+        anyNode = true;
+    }
+
+    if (! rootNode)
+        return refuse ("The text has no root element.");
+
+    int numNodes = 0;
+
+    auto makeElement = [this, &numNodes] (pugi::xml_node source, juce::String& error) -> std::unique_ptr<juce::XmlElement>
+    {
+        if (++numNodes > limits.maxNodes)
+        {
+            error = "The text has too many nodes.";
+            return {};
+        }
+
+        const auto tag = toJuceString (source.name());
+        if (! juce::XmlElement::isValidXmlName (tag))
+        {
+            error = "An element has a name that is not allowed.";
+            return {};
+        }
+
+        auto element = std::make_unique<juce::XmlElement> (tag);
+        int numAttributes = 0;
+        std::string value;
+
+        for (auto attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute())
+        {
+            if (++numAttributes > limits.maxAttributesPerElement)
+            {
+                error = "An element has too many attributes.";
+                return {};
+            }
+
+            const auto name = toJuceString (attribute.name());
+            if (! juce::XmlElement::isValidXmlName (name))
+            {
+                error = "An attribute has a name that is not allowed.";
+                return {};
+            }
+            if (element->hasAttribute (name))
+            {
+                error = "An element has the same attribute twice.";
+                return {};
+            }
+
+            value.clear();
+            if (! appendDecoded (value, attribute.value(), Raw::attribute))
+            {
+                error = "An attribute holds a reference that is not allowed, or a '<'.";
+                return {};
+            }
+
+            element->setAttribute (juce::Identifier (name), toJuceString (value));
+        }
+
+        return element;
+    };
+
+    juce::String error;
+    auto root = makeElement (rootNode, error);
+    if (root == nullptr)
+        return refuse (error);
+
+    // Depth first, without recursion: each entry's children are made, then handed to it.
+    struct Pending
+    {
+        pugi::xml_node source;
+        juce::XmlElement* target;
+        int depth;
+    };
+
+    std::vector<Pending> pending { { rootNode, root.get(), 1 } };
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
+    std::string text;
+
+    while (! pending.empty())
+    {
+        const auto current = pending.back();
+        pending.pop_back();
+        children.clear();
+
+        // Text split only by skipped comments or processing instructions is one text.
+        bool inText = false;
+        auto endText = [&]
+        {
+            if (! inText)
+                return true;
+
+            inText = false;
+            auto content = toJuceString (text);
+            text.clear();
+            if (! content.containsNonWhitespaceChars())
+                return true;
+
+            if (++numNodes > limits.maxNodes)
+                return false;
+
+            children.emplace_back (juce::XmlElement::createTextElement (content));
+            return true;
+        };
+
+        for (auto node = current.source.first_child(); node; node = node.next_sibling())
+        {
+            const auto type = node.type();
+
+            if (type == pugi::node_pcdata)
+            {
+                if (! appendDecoded (text, node.value(), Raw::text))
+                    return refuse ("A text holds a reference that is not allowed.");
+                inText = true;
+                continue;
+            }
+
+            if (! endText())
+                return refuse ("The text has too many nodes.");
+
+            if (type == pugi::node_cdata)
+            {
+                if (++numNodes > limits.maxNodes)
+                    return refuse ("The text has too many nodes.");
+                children.emplace_back (juce::XmlElement::createTextElement (toJuceString (node.value())));
+            }
+            else if (type == pugi::node_element)
+            {
+                if (current.depth >= limits.maxDepth)
+                    return refuse ("The elements are nested too deeply.");
+
+                auto child = makeElement (node, error);
+                if (child == nullptr)
+                    return refuse (error);
+
+                pending.push_back ({ node, child.get(), current.depth + 1 });
+                children.push_back (std::move (child));
+            }
+            else
+            {
+                return refuse ("The text holds a node that is not allowed.");
+            }
+        }
+
+        if (! endText())
+            return refuse ("The text has too many nodes.");
+
+        // Prepending from the back keeps the order and costs nothing per child.
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            current.target->prependChildElement (it->release());
+    }
+
+    return root;
+}
