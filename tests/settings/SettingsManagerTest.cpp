@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/state/SettingsManager.h"
+#include "tests/common/HostileXml.h"
 
 namespace
 {
@@ -126,6 +127,51 @@ INSTANTIATE_TEST_SUITE_P (Forms, CorruptSettingsFile,
                                              "<Vorka6 Last-IR-Directory=\"/x\">",  // element never closed
                                              "not xml at all",
                                              "\x01\x02\x03\x04"));
+
+TEST_F (SettingsManagerTest, HostileFilesAreRefusedAndLeftUntouched)
+{
+    for (const auto& text : HostileXml::all())
+    {
+        SCOPED_TRACE (text.name);
+        reset();
+        ASSERT_TRUE (SettingsManager::getSettingsFolder().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (text.bytes.getData(), text.bytes.getSize()));
+
+        auto* s = SettingsManager::getInstance();
+        EXPECT_TRUE (s->hasParseFailed());
+        EXPECT_FALSE (s->settingExists ("PresetName"));
+        EXPECT_EQ (s->getStringSettingFor ("PresetName"), "");
+
+        s->setStringSetting ("Last-IR-Directory", "/y");
+        s->setIntSetting ("a", 1);
+        s->removeSetting ("PresetName");
+        EXPECT_EQ (fileBytes (settingsFile()), text.bytes);
+    }
+}
+
+TEST_F (SettingsManagerTest, FileOverTheSizeLimitIsLeftUntouched)
+{
+    for (const auto extra : { 0, 1 })
+    {
+        SCOPED_TRACE (extra);
+        reset();
+        const auto head = juce::String ("<Vorka6 Last-IR-Directory=\"/x\" pad=\"");
+        const auto tail = juce::String ("\"/>");
+        const auto padding = (int) SettingsManager::maxSettingsFileSize - head.length() - tail.length() + extra;
+        writeRaw (head + juce::String::repeatedString ("a", padding) + tail);
+        const auto before = fileBytes (settingsFile());
+        ASSERT_EQ ((juce::int64) before.getSize(), SettingsManager::maxSettingsFileSize + extra);
+
+        auto* s = SettingsManager::getInstance();
+        EXPECT_EQ (s->hasParseFailed(), extra > 0);
+        EXPECT_EQ (s->getStringSettingFor ("Last-IR-Directory"), extra > 0 ? "" : "/x");
+        if (extra > 0)
+        {
+            s->setStringSetting ("Last-IR-Directory", "/y");
+            EXPECT_EQ (fileBytes (settingsFile()), before);
+        }
+    }
+}
 
 TEST_F (SettingsManagerTest, ZeroByteFileIsTreatedAsNew)
 {
