@@ -167,6 +167,158 @@ bool holdsDoctype (const char* text, size_t numBytes)
     static constexpr char doctype[] = "<!DOCTYPE";
     return std::search (text, text + numBytes, doctype, doctype + sizeof (doctype) - 1) != text + numBytes;
 }
+// Copies pugixml's tree into JUCE's, depth first without recursion: each element's children
+// are made, then handed to it. A step that refuses the text says why in error.
+class TreeCopy
+{
+public:
+    explicit TreeCopy (const ZelmarXmlReader::Limits& l) : limits (l) {}
+
+    bool run (pugi::xml_node rootNode, std::unique_ptr<juce::XmlElement>& root)
+    {
+        if (! makeElement (rootNode, root))
+            return false;
+
+        pending.push_back ({ rootNode, root.get(), 1 });
+        while (! pending.empty())
+        {
+            const auto current = pending.back();
+            pending.pop_back();
+            if (! copyChildren (current))
+                return false;
+        }
+
+        return true;
+    }
+
+    juce::String error;
+
+private:
+    struct Pending
+    {
+        pugi::xml_node source;
+        juce::XmlElement* target;
+        int depth;
+    };
+
+    bool fail (const char* reason)
+    {
+        error = reason;
+        return false;
+    }
+
+    bool countNode() { return ++numNodes <= limits.maxNodes || fail ("The text has too many nodes."); }
+
+    bool makeElement (pugi::xml_node source, std::unique_ptr<juce::XmlElement>& element)
+    {
+        const auto tag = toJuceString (source.name());
+        if (! countNode())
+            return false;
+        if (! juce::XmlElement::isValidXmlName (tag))
+            return fail ("An element has a name that is not allowed.");
+
+        element = std::make_unique<juce::XmlElement> (tag);
+        int numAttributes = 0;
+
+        for (auto attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute())
+        {
+            if (++numAttributes > limits.maxAttributesPerElement)
+                return fail ("An element has too many attributes.");
+
+            const auto name = toJuceString (attribute.name());
+            if (! juce::XmlElement::isValidXmlName (name))
+                return fail ("An attribute has a name that is not allowed.");
+            if (element->hasAttribute (name))
+                return fail ("An element has the same attribute twice.");
+
+            value.clear();
+            if (! appendDecoded (value, attribute.value(), Raw::attribute))
+                return fail ("An attribute holds a reference that is not allowed, or a '<'.");
+
+            element->setAttribute (juce::Identifier (name), toJuceString (value));
+        }
+
+        return true;
+    }
+
+    bool addText (const juce::String& content)
+    {
+        if (! countNode())
+            return false;
+
+        children.emplace_back (juce::XmlElement::createTextElement (content));
+        return true;
+    }
+
+    // Text split only by skipped comments or processing instructions is one text.
+    bool endText()
+    {
+        if (! inText)
+            return true;
+
+        inText = false;
+        const auto content = toJuceString (text);
+        text.clear();
+        return ! content.containsNonWhitespaceChars() || addText (content);
+    }
+
+    bool copyChildren (const Pending& current)
+    {
+        children.clear();
+        text.clear();
+
+        for (auto node = current.source.first_child(); node; node = node.next_sibling())
+        {
+            const auto type = node.type();
+
+            if (type == pugi::node_pcdata)
+            {
+                if (! appendDecoded (text, node.value(), Raw::text))
+                    return fail ("A text holds a reference that is not allowed.");
+                inText = true;
+                continue;
+            }
+
+            if (! endText())
+                return false;
+
+            if (type == pugi::node_cdata)
+            {
+                if (! addText (toJuceString (node.value())))
+                    return false;
+                continue;
+            }
+
+            if (type != pugi::node_element)
+                return fail ("The text holds a node that is not allowed.");
+            if (current.depth >= limits.maxDepth)
+                return fail ("The elements are nested too deeply.");
+
+            std::unique_ptr<juce::XmlElement> child;
+            if (! makeElement (node, child))
+                return false;
+
+            pending.push_back ({ node, child.get(), current.depth + 1 });
+            children.push_back (std::move (child));
+        }
+
+        if (! endText())
+            return false;
+
+        // Prepending from the back keeps the order and costs nothing per child.
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            current.target->prependChildElement (it->release());
+
+        return true;
+    }
+
+    const ZelmarXmlReader::Limits& limits;
+    std::vector<Pending> pending;
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
+    std::string text, value;
+    bool inText = false;
+    int numNodes = 0;
+};
 } // namespace
 
 //==============================================================================
@@ -292,7 +444,7 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_
         }
 
         if (type != pugi::node_element || rootNode)
-            return refuse ("The text holds more than one root element.");
+            return refuse ("Outside its root element the text holds more than whitespace, comments and a declaration.");
 
         rootNode = node;
         anyNode = true;
@@ -301,149 +453,10 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_
     if (! rootNode)
         return refuse ("The text has no root element.");
 
-    int numNodes = 0;
-
-    auto makeElement = [this, &numNodes] (pugi::xml_node source, juce::String& error) -> std::unique_ptr<juce::XmlElement>
-    {
-        if (++numNodes > limits.maxNodes)
-        {
-            error = "The text has too many nodes.";
-            return {};
-        }
-
-        const auto tag = toJuceString (source.name());
-        if (! juce::XmlElement::isValidXmlName (tag))
-        {
-            error = "An element has a name that is not allowed.";
-            return {};
-        }
-
-        auto element = std::make_unique<juce::XmlElement> (tag);
-        int numAttributes = 0;
-        std::string value;
-
-        for (auto attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute())
-        {
-            if (++numAttributes > limits.maxAttributesPerElement)
-            {
-                error = "An element has too many attributes.";
-                return {};
-            }
-
-            const auto name = toJuceString (attribute.name());
-            if (! juce::XmlElement::isValidXmlName (name))
-            {
-                error = "An attribute has a name that is not allowed.";
-                return {};
-            }
-            if (element->hasAttribute (name))
-            {
-                error = "An element has the same attribute twice.";
-                return {};
-            }
-
-            value.clear();
-            if (! appendDecoded (value, attribute.value(), Raw::attribute))
-            {
-                error = "An attribute holds a reference that is not allowed, or a '<'.";
-                return {};
-            }
-
-            element->setAttribute (juce::Identifier (name), toJuceString (value));
-        }
-
-        return element;
-    };
-
-    juce::String error;
-    auto root = makeElement (rootNode, error);
-    if (root == nullptr)
-        return refuse (error);
-
-    // Depth first, without recursion: each entry's children are made, then handed to it.
-    struct Pending
-    {
-        pugi::xml_node source;
-        juce::XmlElement* target;
-        int depth;
-    };
-
-    std::vector<Pending> pending { { rootNode, root.get(), 1 } };
-    std::vector<std::unique_ptr<juce::XmlElement>> children;
-    std::string text;
-
-    while (! pending.empty())
-    {
-        const auto current = pending.back();
-        pending.pop_back();
-        children.clear();
-
-        // Text split only by skipped comments or processing instructions is one text.
-        bool inText = false;
-        auto endText = [&]
-        {
-            if (! inText)
-                return true;
-
-            inText = false;
-            auto content = toJuceString (text);
-            text.clear();
-            if (! content.containsNonWhitespaceChars())
-                return true;
-
-            if (++numNodes > limits.maxNodes)
-                return false;
-
-            children.emplace_back (juce::XmlElement::createTextElement (content));
-            return true;
-        };
-
-        for (auto node = current.source.first_child(); node; node = node.next_sibling())
-        {
-            const auto type = node.type();
-
-            if (type == pugi::node_pcdata)
-            {
-                if (! appendDecoded (text, node.value(), Raw::text))
-                    return refuse ("A text holds a reference that is not allowed.");
-                inText = true;
-                continue;
-            }
-
-            if (! endText())
-                return refuse ("The text has too many nodes.");
-
-            if (type == pugi::node_cdata)
-            {
-                if (++numNodes > limits.maxNodes)
-                    return refuse ("The text has too many nodes.");
-                children.emplace_back (juce::XmlElement::createTextElement (toJuceString (node.value())));
-            }
-            else if (type == pugi::node_element)
-            {
-                if (current.depth >= limits.maxDepth)
-                    return refuse ("The elements are nested too deeply.");
-
-                auto child = makeElement (node, error);
-                if (child == nullptr)
-                    return refuse (error);
-
-                pending.push_back ({ node, child.get(), current.depth + 1 });
-                children.push_back (std::move (child));
-            }
-            else
-            {
-                return refuse ("The text holds a node that is not allowed.");
-            }
-        }
-
-        if (! endText())
-            return refuse ("The text has too many nodes.");
-
-        // Prepending from the back keeps the order and costs nothing per child.
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            current.target->prependChildElement (it->release());
-    }
+    std::unique_ptr<juce::XmlElement> root;
+    TreeCopy copy (limits);
+    if (! copy.run (rootNode, root))
+        return refuse (copy.error);
 
     return root;
 }

@@ -132,6 +132,7 @@ TEST (ZelmarXmlReader, WellFormedTextsGiveJucesTree)
         { "<a x=\"&#13;&#10;\">l1\r\nl2\rl3&#13;</a>", "<a x=\"&#13;&#10;\">l1\nl2\nl3\r</a>" },
         { "<a x=\"r\r\nn\"/>", "<a x=\"r&#13;&#10;n\"/>" },
         { "<a:b c.d-e=\"1\" _f=\"2\"/>", "<a:b c.d-e=\"1\" _f=\"2\"/>" },
+        { "<a>t<b x=\"value\"/>u<c/>  </a>", "<a>t<b x=\"value\"/>u<c/></a>" },
     };
 
     for (const auto& c : table)
