@@ -33,13 +33,16 @@ inline std::vector<Text> files()
     return texts;
 }
 
-// Elements nested deeper than any stack holds when each level is one call.
-inline Text deepNesting (int levels = 300000)
+// Well-formed, but nested deeper than a stack holds when each level is a call or two.
+inline Text deepNesting (int levels = 60000)
 {
     juce::MemoryOutputStream out;
-    out << "<PARAMETERS PresetName=\"Deep\">";
+    out << "<PARAMETERS PresetName=\"Deep\"><PARAM id=\"model\" value=\"12\"/>";
     for (int i = 0; i < levels; ++i)
         out << "<a>";
+    for (int i = 0; i < levels; ++i)
+        out << "</a>";
+    out << "</PARAMETERS>";
     return { "deep nesting", out.getMemoryBlock() };
 }
 

@@ -33,6 +33,31 @@ protected:
         ASSERT_TRUE (SettingsManager::getSettingsFolder().createDirectory());
         ASSERT_TRUE (settingsFile().replaceWithText (text, false, false, nullptr));
     }
+
+    static void writeRaw (const juce::MemoryBlock& bytes)
+    {
+        ASSERT_TRUE (SettingsManager::getSettingsFolder().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    // The file did not parse: getters give their defaults and setters leave the file as it is.
+    static void expectInertAndFileUntouched()
+    {
+        const auto before = fileBytes (settingsFile());
+
+        auto* s = SettingsManager::getInstance();
+        EXPECT_TRUE (s->hasParseFailed());
+        EXPECT_FALSE (s->settingExists ("Last-IR-Directory"));
+        EXPECT_EQ (s->getStringSettingFor ("Last-IR-Directory"), "");
+
+        s->setStringSetting ("Last-IR-Directory", "/y");
+        s->setIntSetting ("a", 1);
+        s->setBoolSetting ("b", true);
+        s->setDoubleSetting ("c", 2.0);
+        s->removeSetting ("Last-IR-Directory");
+
+        EXPECT_EQ (fileBytes (settingsFile()), before);
+    }
 };
 } // namespace
 
@@ -105,21 +130,8 @@ class CorruptSettingsFile : public SettingsManagerTest, public ::testing::WithPa
 
 TEST_P (CorruptSettingsFile, IsLeftUntouchedAndGettersGiveDefaults)
 {
-    writeRaw (GetParam());
-    auto before = fileBytes (settingsFile());
-
-    auto* s = SettingsManager::getInstance();
-    EXPECT_TRUE (s->hasParseFailed());
-    EXPECT_FALSE (s->settingExists ("Last-IR-Directory"));
-    EXPECT_EQ (s->getStringSettingFor ("Last-IR-Directory"), "");
-
-    s->setStringSetting ("Last-IR-Directory", "/y");
-    s->setIntSetting ("a", 1);
-    s->setBoolSetting ("b", true);
-    s->setDoubleSetting ("c", 2.0);
-    s->removeSetting ("Last-IR-Directory");
-
-    EXPECT_EQ (fileBytes (settingsFile()), before);
+    writeRaw (juce::String (GetParam()));
+    expectInertAndFileUntouched();
 }
 
 INSTANTIATE_TEST_SUITE_P (Forms, CorruptSettingsFile,
@@ -134,18 +146,9 @@ TEST_F (SettingsManagerTest, HostileFilesAreRefusedAndLeftUntouched)
     {
         SCOPED_TRACE (text.name);
         reset();
-        ASSERT_TRUE (SettingsManager::getSettingsFolder().createDirectory());
-        ASSERT_TRUE (settingsFile().replaceWithData (text.bytes.getData(), text.bytes.getSize()));
-
-        auto* s = SettingsManager::getInstance();
-        EXPECT_TRUE (s->hasParseFailed());
-        EXPECT_FALSE (s->settingExists ("PresetName"));
-        EXPECT_EQ (s->getStringSettingFor ("PresetName"), "");
-
-        s->setStringSetting ("Last-IR-Directory", "/y");
-        s->setIntSetting ("a", 1);
-        s->removeSetting ("PresetName");
-        EXPECT_EQ (fileBytes (settingsFile()), text.bytes);
+        writeRaw (text.bytes);
+        ASSERT_EQ (fileBytes (settingsFile()), text.bytes);
+        expectInertAndFileUntouched();
     }
 }
 
@@ -159,17 +162,12 @@ TEST_F (SettingsManagerTest, FileOverTheSizeLimitIsLeftUntouched)
         const auto tail = juce::String ("\"/>");
         const auto padding = (int) SettingsManager::maxSettingsFileSize - head.length() - tail.length() + extra;
         writeRaw (head + juce::String::repeatedString ("a", padding) + tail);
-        const auto before = fileBytes (settingsFile());
-        ASSERT_EQ ((juce::int64) before.getSize(), SettingsManager::maxSettingsFileSize + extra);
+        ASSERT_EQ (settingsFile().getSize(), SettingsManager::maxSettingsFileSize + extra);
 
-        auto* s = SettingsManager::getInstance();
-        EXPECT_EQ (s->hasParseFailed(), extra > 0);
-        EXPECT_EQ (s->getStringSettingFor ("Last-IR-Directory"), extra > 0 ? "" : "/x");
         if (extra > 0)
-        {
-            s->setStringSetting ("Last-IR-Directory", "/y");
-            EXPECT_EQ (fileBytes (settingsFile()), before);
-        }
+            expectInertAndFileUntouched();
+        else
+            EXPECT_EQ (SettingsManager::getInstance()->getStringSettingFor ("Last-IR-Directory"), "/x");
     }
 }
 
