@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,36 +115,36 @@ enum class Raw
     attribute  // kept as they are; a raw '<' is not allowed
 };
 
+const char* specialCharacters (Raw kind) { return kind == Raw::text ? "&\r" : "&<"; }
+
 // Appends the raw value with its references resolved; false when it holds one we do not read.
 bool appendDecoded (std::string& out, const char* s, Raw kind)
 {
-    while (*s != 0)
+    for (;;)
     {
-        const auto c = *s;
+        const auto plain = std::strcspn (s, specialCharacters (kind));
+        out.append (s, plain);
+        s += plain;
 
-        if (c == '&')
+        if (*s == 0)
+            return true;
+
+        if (*s == '&')
         {
             ++s;
             if (! readReference (s, out))
                 return false;
-            continue;
         }
-
-        if (kind == Raw::attribute && c == '<')
-            return false;
-
-        if (kind == Raw::text && c == '\r')
+        else if (*s == '\r')
         {
             out += '\n';
             s += s[1] == '\n' ? 2 : 1;
-            continue;
         }
-
-        out += c;
-        ++s;
+        else
+        {
+            return false; // '<' in an attribute value
+        }
     }
-
-    return true;
 }
 
 juce::String toJuceString (const std::string& s)
@@ -153,7 +154,34 @@ juce::String toJuceString (const std::string& s)
 
 juce::String toJuceString (const char* s)
 {
-    return juce::String::fromUTF8 (s, (int) std::strlen (s));
+    return juce::String (juce::CharPointer_UTF8 (s));
+}
+
+// The raw value with its references resolved, straight from pugixml's text when it has none.
+bool decode (const char* raw, Raw kind, std::string& scratch, juce::String& result)
+{
+    if (raw[std::strcspn (raw, specialCharacters (kind))] == 0)
+    {
+        result = toJuceString (raw);
+        return true;
+    }
+
+    scratch.clear();
+    if (! appendDecoded (scratch, raw, kind))
+        return false;
+
+    result = toJuceString (scratch);
+    return true;
+}
+
+// pugixml takes the same ASCII names as JUCE; others are checked against JUCE's rules.
+bool isValidName (const char* name)
+{
+    for (auto* c = name; *c != 0; ++c)
+        if ((unsigned char) *c >= 0x80)
+            return juce::XmlElement::isValidXmlName (juce::StringRef (juce::CharPointer_UTF8 (name)));
+
+    return *name != 0;
 }
 
 // How many '<' the text holds: every node pugixml makes needs one, or lies next to one.
@@ -164,9 +192,9 @@ size_t countMarkup (const char* text, size_t numBytes)
 
 bool holdsDoctype (const char* text, size_t numBytes)
 {
-    static constexpr char doctype[] = "<!DOCTYPE";
-    return std::search (text, text + numBytes, doctype, doctype + sizeof (doctype) - 1) != text + numBytes;
+    return std::string_view (text, numBytes).find ("<!DOCTYPE") != std::string_view::npos;
 }
+
 // Copies pugixml's tree into JUCE's, depth first without recursion: each element's children
 // are made, then handed to it. A step that refuses the text says why in error.
 class TreeCopy
@@ -211,13 +239,12 @@ private:
 
     bool makeElement (pugi::xml_node source, std::unique_ptr<juce::XmlElement>& element)
     {
-        const auto tag = toJuceString (source.name());
         if (! countNode())
             return false;
-        if (! juce::XmlElement::isValidXmlName (tag))
+        if (! isValidName (source.name()))
             return fail ("An element has a name that is not allowed.");
 
-        element = std::make_unique<juce::XmlElement> (tag);
+        element = std::make_unique<juce::XmlElement> (juce::StringRef (juce::CharPointer_UTF8 (source.name())));
         int numAttributes = 0;
 
         for (auto attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute())
@@ -225,17 +252,19 @@ private:
             if (++numAttributes > limits.maxAttributesPerElement)
                 return fail ("An element has too many attributes.");
 
-            const auto name = toJuceString (attribute.name());
-            if (! juce::XmlElement::isValidXmlName (name))
+            const auto* name = attribute.name();
+            if (! isValidName (name))
                 return fail ("An attribute has a name that is not allowed.");
-            if (element->hasAttribute (name))
-                return fail ("An element has the same attribute twice.");
 
-            value.clear();
-            if (! appendDecoded (value, attribute.value(), Raw::attribute))
+            for (auto earlier = source.first_attribute(); earlier != attribute; earlier = earlier.next_attribute())
+                if (std::strcmp (earlier.name(), name) == 0)
+                    return fail ("An element has the same attribute twice.");
+
+            if (! decode (attribute.value(), Raw::attribute, scratch, value))
                 return fail ("An attribute holds a reference that is not allowed, or a '<'.");
 
-            element->setAttribute (juce::Identifier (name), toJuceString (value));
+            const juce::Identifier id (juce::CharPointer_UTF8 (name), juce::CharPointer_UTF8 (name + std::strlen (name)));
+            element->setAttribute (id, value);
         }
 
         return true;
@@ -315,7 +344,8 @@ private:
     const ZelmarXmlReader::Limits& limits;
     std::vector<Pending> pending;
     std::vector<std::unique_ptr<juce::XmlElement>> children;
-    std::string text, value;
+    std::string text, scratch;
+    juce::String value;
     bool inText = false;
     int numNodes = 0;
 };
@@ -331,6 +361,19 @@ bool ZelmarXmlReader::isStrictUTF8 (const void* data, size_t numBytes) noexcept
 
     while (s < end)
     {
+        // Eight bytes of ASCII, none of them NUL, at a time.
+        if (end - s >= 8)
+        {
+            juce::uint64 word;
+            std::memcpy (&word, s, sizeof (word));
+            constexpr juce::uint64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+            if ((word & highs) == 0 && ((word - ones) & ~word & highs) == 0)
+            {
+                s += 8;
+                continue;
+            }
+        }
+
         const auto c = *s;
 
         if (c == 0)
