@@ -132,6 +132,7 @@ TEST (ZelmarXmlReader, WellFormedTextsGiveJucesTree)
         { "<a x=\"&#13;&#10;\">l1\r\nl2\rl3&#13;</a>", "<a x=\"&#13;&#10;\">l1\nl2\nl3\r</a>" },
         { "<a x=\"r\r\nn\"/>", "<a x=\"r&#13;&#10;n\"/>" },
         { "<a:b c.d-e=\"1\" _f=\"2\"/>", "<a:b c.d-e=\"1\" _f=\"2\"/>" },
+        { "<\xc3\xa9t\xc3\xa9 \xc3\xa0\xc2\xb7=\"1\"/>", "<\xc3\xa9t\xc3\xa9 \xc3\xa0\xc2\xb7=\"1\"/>" },
         { "<a>t<b x=\"value\"/>u<c/>  </a>", "<a>t<b x=\"value\"/>u<c/></a>" },
     };
 
