@@ -47,3 +47,6 @@ if(TARGET tests_standalone)
     find_package(X11 REQUIRED)
     target_link_libraries(tests_standalone PRIVATE X11::X11)
 endif()
+
+# tools/check_warnings.py (run by scripts/test on the build log) on a made-up log.
+add_test(NAME check_warnings COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/CheckWarningsTest.sh)
