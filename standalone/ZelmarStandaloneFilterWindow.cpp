@@ -4,7 +4,9 @@ namespace juce
 {
 // Window resizing goes through the editor's own constrainer, if it has one. The window's own
 // limits are the editor's plus the border around it (title bar and frame included): JUCE's
-// X11 peer hands them to the window manager as the window's minimum and maximum size.
+// X11 peer hands them to the window manager as the window's minimum and maximum size. It
+// hands over no aspect ratio; the editor keeps its ratio by deriving its height from its
+// width, and the window follows the editor.
 class ZelmarStandaloneFilterWindow::EditorConstrainer : public ComponentBoundsConstrainer
 {
 public:
