@@ -139,13 +139,15 @@ TEST_P (LoadDataToBufferTable, LengthAndContent)
 
     const double wanted = c.wantedRate == 0.0 ? 44100.0 : c.wantedRate;
     if (wanted == c.fileRate)
+    {
         for (int i = 0; i < dest.getNumSamples(); ++i)
             ASSERT_NEAR (dest.getSample (0, i), source.getSample (0, i), 1.0 / 32768.0) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, LoadDataToBufferTable, ::testing::ValuesIn (loadCases),
-                          [] (const auto& info) {
-                              juce::String n (info.param.name);
+                          [] (const auto& caseInfo) {
+                              juce::String n (caseInfo.param.name);
                               return n.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
                           });
 
@@ -273,8 +275,12 @@ TEST (DecodeBase64Block, HostileCountsAreRefusedBeforeAllocating)
         juce::MemoryBlock dest;
         EXPECT_EQ (decodeBase64Block (c.text, dest), c.accepted) << c.name;
         if (c.accepted && c.text == goodText)
+        {
             EXPECT_EQ (dest, good);
+        }
         if (! c.accepted)
+        {
             EXPECT_EQ (dest.getSize(), 0u) << c.name;
+        }
     }
 }

@@ -129,7 +129,9 @@ TEST_F (PresetFiles, NameCheckTable)
         {
             ASSERT_EQ (listing.size(), 1) << listing.joinIntoString (", ");
             if (c.file != nullptr)
+            {
                 EXPECT_EQ (listing[0], c.file);
+            }
             EXPECT_EQ (p.manager.getCurrentPresetName(), c.name.trim());
         }
         else
