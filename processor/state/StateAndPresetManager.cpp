@@ -3,6 +3,7 @@
 #include "editor/PresetManagerComponent.h"
 #include "processor/state/HostInfo.h"
 #include "processor/state/RawXmlData.h"
+#include "processor/state/RegularFile.h"
 
 #include <cmath>
 
@@ -510,8 +511,8 @@ juce::Array<juce::File> StateAndPresetManager::scanPresetDirectory()
         // Listing matches case-insensitively on some systems; keep only our own extension.
         if (! file.getFileName().endsWith (presetExtension) || file.getFileName().startsWithChar ('.'))
             continue;
-        if (file.getFileNameWithoutExtension().isEmpty() || ! file.existsAsFile())
-            continue; // dangling links, folders reached through links
+        if (file.getFileNameWithoutExtension().isEmpty() || ! RegularFile::isRegular (file))
+            continue; // dangling links, folders, FIFOs, devices, sockets
         found.add (file);
     }
 
@@ -672,16 +673,11 @@ bool StateAndPresetManager::loadExternalPreset (const juce::String& name)
     const juce::ScopedLock pl (presetLock);
 
     const auto file = findUserPresetFileLocked (name);
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || file.getSize() > maxPresetFileSize)
+    juce::MemoryBlock content;
+    if (file.getFullPathName().isEmpty() || ! RegularFile::read (file, maxPresetFileSize, content))
         return false;
 
-    std::unique_ptr<juce::XmlElement> xml;
-    {
-        juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly, false);
-        if (mapped.getData() == nullptr || mapped.getSize() > (size_t) maxPresetFileSize)
-            return false;
-        xml = readStateBlob (mapped.getData(), (int) mapped.getSize());
-    }
+    auto xml = readStateBlob (content.getData(), (int) content.getSize());
 
     // Nothing changes unless the file holds a state we can apply.
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
