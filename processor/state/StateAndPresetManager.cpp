@@ -4,6 +4,7 @@
 #include "processor/state/HostInfo.h"
 #include "processor/state/RawXmlData.h"
 #include "processor/state/RegularFile.h"
+#include "processor/state/TemporaryFileName.h"
 
 #include <cmath>
 
@@ -742,8 +743,7 @@ juce::Result StateAndPresetManager::savePreset (const juce::String& nameIn, bool
         juce::MemoryBlock data;
         createStateBlob (data, false, name);
 
-        const auto temp = presetDirectory.getChildFile ("." + name + ".tmp"
-                                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        const auto temp = TemporaryFileName::siblingFor (target);
         bool written = false;
         {
             juce::FileOutputStream out (temp, 16384);

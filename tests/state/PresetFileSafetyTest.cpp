@@ -161,3 +161,32 @@ TEST_F (PresetFileSafety, LoadRefusesWhatIsNoLongerARegularFileAtOnce)
         pumpMessages();
     }
 }
+
+// Two instances save on two threads at once, also under the same name: every save
+// writes its own temporary file, and none is left behind.
+TEST_F (PresetFileSafety, SavesFromTwoThreadsAllSucceedAndLeaveNoTemporaryFiles)
+{
+    constexpr int rounds = 200;
+    StateTestProcessor a, b;
+
+    auto saver = [] (StateTestProcessor& p, const char* own)
+    {
+        int failures = 0;
+        for (int i = 0; i < rounds; ++i)
+        {
+            p.manager.presetWasModified = false;
+            const auto name = (i % 2 == 0) ? juce::String ("Shared") : juce::String (own) + juce::String (i % 4);
+            if (p.manager.savePreset (name, false).failed())
+                ++failures;
+        }
+        return failures;
+    };
+
+    auto first = std::async (std::launch::async, saver, std::ref (a), "A");
+    auto second = std::async (std::launch::async, saver, std::ref (b), "B");
+    EXPECT_EQ (first.get(), 0);
+    EXPECT_EQ (second.get(), 0);
+    pumpMessages();
+
+    EXPECT_EQ (folderListing(), (juce::StringArray { "A1.xml", "A3.xml", "B1.xml", "B3.xml", "Shared.xml" }));
+}
