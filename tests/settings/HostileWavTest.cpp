@@ -47,15 +47,6 @@ juce::MemoryBlock fixture (const char* name)
     return block;
 }
 
-// Virtual memory in use by this process, in bytes.
-rlim_t addressSpaceInUse()
-{
-    std::ifstream statm ("/proc/self/statm");
-    unsigned long pages = 0;
-    statm >> pages;
-    return (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE);
-}
-
 // 0: refused with dest untouched; 1: accepted; 2: dest changed.
 int loadAndReport (const juce::MemoryBlock& bytes)
 {
@@ -77,7 +68,11 @@ int loadAndReport (const juce::MemoryBlock& bytes)
 [[noreturn]] void loadUnderMemoryCap (const juce::MemoryBlock& bytes)
 {
 #if ! VORKA6_SANITIZED_BUILD
-    const rlim_t cap = addressSpaceInUse() + ((rlim_t) 256 << 20);
+    // Virtual memory in use now, in pages.
+    std::ifstream statm ("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    const rlim_t cap = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + ((rlim_t) 256 << 20);
     const rlimit limit { cap, cap };
     setrlimit (RLIMIT_AS, &limit);
 #endif
