@@ -140,12 +140,17 @@ bool loadDataToBuffer (const void* data, size_t size, ZelmarBuffer& dest, double
     if (! reader->read (&temporary, 0, (int) length, 0, true, true) || ! allSamplesFinite (temporary))
         return false;
 
-    // dest changes only once the whole result is known to be good.
-    ZelmarBuffer result;
-    if (! loadFromTempBufferToBuffer (temporary, result, ratio) || ! allSamplesFinite (result))
-        return false;
+    // dest changes only once the whole result is known to be good. At ratio 1 the result is the
+    // temporary itself, which is what loadFromTempBufferToBuffer's copy would make of it.
+    if (ratio != 1.0)
+    {
+        ZelmarBuffer resampled;
+        if (! loadFromTempBufferToBuffer (temporary, resampled, ratio) || ! allSamplesFinite (resampled))
+            return false;
+        temporary = std::move (resampled);
+    }
 
-    dest = std::move (result);
+    dest = std::move (temporary);
     return true;
 }
 
