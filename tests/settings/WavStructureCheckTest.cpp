@@ -3,6 +3,7 @@
 
 #include "processor/state/IRBufferFunctions.h"
 #include "processor/state/WavStructureCheck.h"
+#include "tests/settings/WavBytes.h"
 
 #include <cmath>
 #include <cstring>
@@ -203,16 +204,7 @@ juce::MemoryBlock juceWav (int channels, int bits, int samples, double rate = 48
         for (int i = 0; i < samples; ++i)
             source.setSample (ch, i, 0.9f * (float) std::sin (0.0137 * i * (ch + 1)) - 0.05f * (float) ch);
 
-    juce::MemoryBlock block;
-    juce::WavAudioFormat wav;
-    {
-        std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (new juce::MemoryOutputStream (block, false), rate, (unsigned) channels, bits, {}, 0));
-        if (w == nullptr)
-            return {};
-        w->writeFromAudioSampleBuffer (source, 0, samples);
-    }
-    return block;
+    return wavBytes (source, rate, channels, bits);
 }
 
 juce::MemoryBlock handMadeWav (uint32_t tag, int channels, int bits, const Bytes& samples)
