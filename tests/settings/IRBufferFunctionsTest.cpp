@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/state/IRBufferFunctions.h"
+#include "tests/settings/WavBytes.h"
 
 namespace
 {
@@ -12,20 +13,6 @@ ZelmarBuffer ramp (int channels, int samples, float scale = 1.0f)
         for (int i = 0; i < samples; ++i)
             b.setSample (ch, i, scale * (float) std::sin (0.01 * i) * (ch == 0 ? 0.5f : -0.25f));
     return b;
-}
-
-juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& source, double rate, int channels, int bits = 16)
-{
-    juce::MemoryBlock block;
-    juce::WavAudioFormat wav;
-    {
-        std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (new juce::MemoryOutputStream (block, false), rate, (unsigned) channels, bits, {}, 0));
-        if (w == nullptr)
-            return {};
-        w->writeFromAudioSampleBuffer (source, 0, source.getNumSamples());
-    }
-    return block;
 }
 
 std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::MemoryBlock& block)
