@@ -122,6 +122,8 @@ void GainStageFullMLProc::processCurrentModel (juce::AudioBuffer<float>& audio)
 
 void GainStageFullMLProc::reset()
 {
+    dcBlocker.reset();
+
     for (size_t ch = 0; ch < static_cast<size_t> (maxChannels); ++ch)
     {
         auto& smoother = conditioningSmoothers[ch];

@@ -88,8 +88,9 @@ public:
 
     void processCurrentModel (juce::AudioBuffer<float>& buffer);
 
-    /** Clears the current variant's state, snaps the smoothers to their targets, warms the
-        models up on silence at the conditioning target and clears the loading flag. */
+    /** Clears the current variant's state and the DC blocker's, snaps the smoothers to their
+        targets, warms the models up on silence at the conditioning target and clears the
+        loading flag. */
     void reset();
 
     bool hasLoadedModel() const noexcept { return modelLoaded.load(); }

@@ -323,3 +323,84 @@ TEST (StompStage, FirstBlockAfterConstructionIsNotHot)
     const auto b = runTone (used, rate, 4 * 1023, { 1023 });
     EXPECT_LE (largestDifference (a, b), 1.0e-6f);
 }
+
+TEST (StompStage, PrepareStartsAtTheKnobValue)
+{
+    // Right after prepare the conditioning stands at "model" / 15 and the networks were warmed
+    // up there: the first blocks match a chain whose smoothers already stood at that value.
+    struct Case { int step; double rate; };
+    const Case cases[] = { { 15, 44100.0 }, { 15, 48000.0 }, { 9, 48000.0 }, { 0, 44100.0 } };
+    constexpr int n = 256;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("step " + juce::String (c.step) + " at " + juce::String (c.rate));
+        Processor cold, steady;
+        setModel (cold, c.step);
+        setModel (steady, c.step);
+
+        cold.prepareToPlay (c.rate, n);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto& s = cold.stompStage.drive.gainStage.conditioningSmoothers[ch];
+            EXPECT_FALSE (s.isSmoothing());
+            EXPECT_EQ (s.getCurrentValue(), (float) c.step / 15.0f);
+        }
+
+        steady.prepareToPlay (c.rate, n);
+        runTone (steady, c.rate, (int) (0.3 * c.rate), { n }); // long past any ramp
+        steady.prepareToPlay (c.rate, n);
+
+        const auto a = runTone (cold, c.rate, 8 * n, { n });
+        const auto b = runTone (steady, c.rate, 8 * n, { n });
+        EXPECT_LE (largestDifference (a, b), 1.0e-6f);
+    }
+}
+
+TEST (StompStage, ChangeAfterPrepareStillRamps)
+{
+    constexpr double rate = 44100.0;
+    constexpr int n = 256;
+    const int rampSteps = (int) std::floor (rate * (double) GainStageFullMLProc::smoothingSeconds); // 8820
+    Processor p;
+    setModel (p, 15);
+    p.prepareToPlay (rate, n);
+    runTone (p, rate, n, { n });
+
+    setModel (p, 14);
+    const auto& s = p.stompStage.drive.gainStage.conditioningSmoothers[0];
+    int processed = 0;
+    while (processed + n < rampSteps)
+    {
+        runTone (p, rate, n, { n }, processed);
+        processed += n;
+        ASSERT_TRUE (s.isSmoothing()) << processed;
+        ASSERT_LT (s.getCurrentValue(), 1.0f);
+        ASSERT_GT (s.getCurrentValue(), 14.0f / 15.0f);
+    }
+    runTone (p, rate, n, { n }, processed);
+    EXPECT_FALSE (s.isSmoothing());
+    EXPECT_EQ (s.getCurrentValue(), 14.0f / 15.0f);
+}
+
+TEST (StompStage, ResetSoundsLikeAFreshPrepare)
+{
+    // A host stop (reset) in the middle of a tone and of a knob ramp: the next start matches a
+    // chain prepared at the new knob value, warmed up there, with nothing left of the old tone.
+    constexpr double rate = 48000.0;
+    constexpr int n = 128;
+    Processor stopped, fresh;
+    setModel (stopped, 4);
+    stopped.prepareToPlay (rate, n);
+    runTone (stopped, rate, 9000, { n });
+    setModel (stopped, 12);
+    runTone (stopped, rate, 3000, { n }, 9000);
+    stopped.reset();
+
+    setModel (fresh, 12);
+    fresh.prepareToPlay (rate, n);
+
+    const auto a = runTone (stopped, rate, 8 * n, { n });
+    const auto b = runTone (fresh, rate, 8 * n, { n });
+    EXPECT_LE (largestDifference (a, b), 1.0e-6f);
+}
