@@ -1,6 +1,6 @@
-// Cost of the audio chain: the whole processBlock, the neural drive alone and the cabinet
-// convolution alone, as real-time factors (seconds of audio per second of CPU), then the
-// share of each and the worst single block against the block's duration.
+// Cost of the audio chain: the whole processBlock, the neural drive alone (on signal and on
+// silence) and the cabinet convolution alone, as real-time factors (seconds of audio per
+// second of CPU), then the share of each and the worst single block against the block's duration.
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
@@ -102,6 +102,26 @@ void network (benchmark::State& state)
     setRealTimeCounter (state, n, rate);
 }
 
+// The runtime on silent blocks inside a long silence: the gate's whole-block pass.
+void networkInSilence (benchmark::State& state)
+{
+    const auto rate = rates[state.range (0)];
+    const auto n = (int) state.range (1);
+    auto runtime = std::make_unique<GainStageFullMLProc>();
+    runtime->prepare (rate, n);
+    runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+    juce::AudioBuffer<float> buffer (2, n);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.0f); // not flagged cleared: the gate, not the flag, skips it
+
+    for (auto _ : state)
+    {
+        runtime->processBlock (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    setRealTimeCounter (state, n, rate);
+}
+
 void convolution (benchmark::State& state)
 {
     const auto rate = rates[state.range (0)];
@@ -140,6 +160,7 @@ void convolutionArgs (benchmark::internal::Benchmark* b)
 
 BENCHMARK (wholeChain)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (network)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (networkInSilence)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (convolution)->Apply (convolutionArgs)->ArgNames ({ "rate", "block", "head" })->Unit (benchmark::kMicrosecond);
 
 using Clock = std::chrono::steady_clock;

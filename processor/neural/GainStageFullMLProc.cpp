@@ -2,19 +2,66 @@
 
 #include <cmath>
 
+namespace
+{
+constexpr float gateLevel = 3.1622777e-7f; // gateDb as a gain, 10^(-130 / 20)
+
+int holdSamplesAt (double rate) { return static_cast<int> (std::ceil (GainStageFullMLProc::silenceHoldSeconds * rate)); }
+
+// NaN counts as signal.
+inline bool isSilent (float x) noexcept { return std::abs (x) <= gateLevel; }
+
+bool isSilentFrame (const float* const* channels, int numChannels, int n) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (! isSilent (channels[ch][n]))
+            return false;
+    return true;
+}
+
+bool isSilentBlock (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        bool loud = false;
+        for (int n = 0; n < numSamples; ++n)
+            loud |= ! isSilent (channels[ch][n]);
+        if (loud)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+GainStageFullMLProc::GainStageFullMLProc()
+    : silenceHoldSamples (holdSamplesAt (sampleRate)),
+      silentRun (silenceHoldSamples)
+{
+    // JUCE's default filter state has room for one channel only.
+    prepareDcBlocker (blockSize);
+}
+
+void GainStageFullMLProc::prepareDcBlocker (int maximumBlockSize)
+{
+    dcBlocker.reset();
+    dcBlocker.prepare ({ sampleRate, static_cast<juce::uint32> (juce::jmax (maximumBlockSize, 0)), static_cast<juce::uint32> (maxChannels) });
+    dcBlocker.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    dcBlocker.setCutoffFrequency (10.0f);
+}
+
 void GainStageFullMLProc::prepare (double newSampleRate, int newBlockSize)
 {
     // a rate no host gives would leave the filter and smoothers without a time base
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : modelSampleRate;
     blockSize = newBlockSize;
 
-    dcBlocker.reset();
-    dcBlocker.prepare ({ sampleRate, static_cast<juce::uint32> (juce::jmax (newBlockSize, 0)), static_cast<juce::uint32> (maxChannels) });
-    dcBlocker.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    dcBlocker.setCutoffFrequency (10.0f);
+    prepareDcBlocker (newBlockSize);
 
     for (auto& smoother : conditioningSmoothers)
         smoother.reset (sampleRate, smoothingSeconds);
+
+    silenceHoldSamples = holdSamplesAt (sampleRate);
+    silentRun = juce::jmin (silentRun, silenceHoldSamples);
 }
 
 bool GainStageFullMLProc::setNewModel (const char* data, int dataSize, ModelType type, ModelSize size, bool resetAfterLoad)
@@ -80,44 +127,73 @@ void GainStageFullMLProc::processBlock (juce::AudioBuffer<float>& audio)
         return;
 
     const int channels = juce::jmin (audio.getNumChannels(), maxChannels);
-    if (channels < 1)
-        return;
-
     const int numSamples = audio.getNumSamples();
-    float peak = 0.0f;
-    for (int ch = 0; ch < channels; ++ch)
-        peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
-
-    if (! (peak > 0.0f) || ! (std::log10 (peak) * 20.0f > gateDb))
+    if (channels < 1 || numSamples < 1)
         return;
 
-    processCurrentModel (audio);
+    float* const* data = audio.getArrayOfWritePointers();
 
-    juce::dsp::AudioBlock<float> block (audio);
-    auto modelChannels = block.getSubsetChannelBlock (0, static_cast<size_t> (channels));
-    dcBlocker.process (juce::dsp::ProcessContextReplacing<float> (modelChannels));
+    // inside a long silence, a silent block is left as it is in one cheap pass
+    if (silentRun >= silenceHoldSamples && isSilentBlock (data, channels, numSamples))
+        return;
+
+    for (int n = 0; n < numSamples;)
+    {
+        if (silentRun >= silenceHoldSamples)
+            while (n < numSamples && isSilentFrame (data, channels, n))
+                ++n;
+
+        const int start = n;
+        for (; n < numSamples; ++n)
+        {
+            const bool silent = isSilentFrame (data, channels, n);
+            if (silent && silentRun >= silenceHoldSamples)
+                break;
+            silentRun = silent ? silentRun + 1 : 0;
+        }
+
+        if (n > start)
+            processRange (data, channels, start, n - start);
+    }
 }
 
 void GainStageFullMLProc::processCurrentModel (juce::AudioBuffer<float>& audio)
 {
-    const int channels = juce::jmin (audio.getNumChannels(), maxChannels);
-    const int numSamples = audio.getNumSamples();
+    runNetworks (audio.getArrayOfWritePointers(), juce::jmin (audio.getNumChannels(), maxChannels), 0, audio.getNumSamples());
+}
 
+void GainStageFullMLProc::runNetworks (float* const* channels, int numChannels, int start, int count)
+{
     withVariant (modelType, modelSize, [&] (auto& slots)
     {
-        for (int ch = 0; ch < channels; ++ch)
+        for (int ch = 0; ch < numChannels; ++ch)
         {
             auto& model = slots[static_cast<size_t> (ch)].model;
             auto& smoother = conditioningSmoothers[static_cast<size_t> (ch)];
-            float* samples = audio.getWritePointer (ch);
+            float* samples = channels[ch] + start;
 
-            for (int n = 0; n < numSamples; ++n)
+            for (int n = 0; n < count; ++n)
             {
                 const float input[2] { samples[n], smoother.getNextValue() };
                 samples[n] = model.forward (input);
             }
         }
     });
+}
+
+void GainStageFullMLProc::processRange (float* const* channels, int numChannels, int start, int count)
+{
+    runNetworks (channels, numChannels, start, count);
+
+    // Sample by sample: JUCE's block call also snaps the filter state to zero at the end of
+    // every block, which would tie the output to where blocks end. The gate stops the filter
+    // long before its state could decay into denormals.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* samples = channels[ch] + start;
+        for (int n = 0; n < count; ++n)
+            samples[n] = dcBlocker.processSample (ch, samples[n]);
+    }
 }
 
 void GainStageFullMLProc::reset()
@@ -139,5 +215,6 @@ void GainStageFullMLProc::reset()
         });
     }
 
+    silentRun = silenceHoldSamples;
     modelLoading.exchange (false);
 }

@@ -305,6 +305,29 @@ float largestDifference (const std::vector<float>& a, const std::vector<float>& 
 }
 } // namespace
 
+TEST (StompStage, OutputDoesNotDependOnBlockSize)
+{
+    // Hosts split blocks at automation points, down to single samples.
+    constexpr double rate = 44100.0;
+    const int length = (int) (0.25 * rate);
+    struct Case { const char* name; std::vector<int> sizes; };
+    const Case cases[] = {
+        { "1", { 1 } }, { "2", { 2 } }, { "3", { 3 } }, { "64", { 64 } }, { "127", { 127 } },
+        { "1000", { 1000 } }, { "1024", { 1024 } }, { "uneven", { 1, 100, 7, 1024, 33, 2 } },
+    };
+
+    Processor reference;
+    reference.prepareToPlay (rate, 1024);
+    const auto expected = runTone (reference, rate, length, { 128 });
+
+    for (const auto& c : cases)
+    {
+        Processor p;
+        p.prepareToPlay (rate, 1024);
+        EXPECT_LE (largestDifference (runTone (p, rate, length, c.sizes), expected), 1.0e-5f) << "blocks of " << c.name;
+    }
+}
+
 TEST (StompStage, FirstBlockAfterConstructionIsNotHot)
 {
     // The first block meets the same -20 dB as every later one: it matches a run in which
