@@ -1,15 +1,24 @@
 #include "processor/neural/GainStageFullMLProc.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
-constexpr float gateLevel = 3.1622777e-7f; // gateDb as a gain, 10^(-130 / 20)
-
 int holdSamplesAt (double rate) { return static_cast<int> (std::ceil (GainStageFullMLProc::silenceHoldSeconds * rate)); }
 
-// NaN counts as signal.
-inline bool isSilent (float x) noexcept { return std::abs (x) <= gateLevel; }
+// |x| <= 10^(gateDb / 20) (3.1622778e-7), compared on the bits of |x|: non-negative floats
+// order like their bit patterns, and NaN and infinity lie above, so they count as signal.
+// Integer operations let the compiler vectorise the block scan.
+constexpr std::uint32_t gateBits = 0x34a9c604u;
+
+inline bool isSilent (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return (bits & 0x7fffffffu) <= gateBits;
+}
 
 bool isSilentFrame (const float* const* channels, int numChannels, int n) noexcept
 {
@@ -23,10 +32,10 @@ bool isSilentBlock (const float* const* channels, int numChannels, int numSample
 {
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        bool loud = false;
+        std::uint32_t loud = 0;
         for (int n = 0; n < numSamples; ++n)
-            loud |= ! isSilent (channels[ch][n]);
-        if (loud)
+            loud |= isSilent (channels[ch][n]) ? 0u : 1u;
+        if (loud != 0)
             return false;
     }
     return true;

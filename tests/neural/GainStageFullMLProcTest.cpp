@@ -203,6 +203,19 @@ TEST (GainStageFullMLProc, BlocksAtOrBelowTheGateComeBackBitForBit)
     auto proc = makeRuntime();
     const auto above = signal (2, 480, 1.0e-6f);
     EXPECT_FALSE (identical (run (*proc, above), above));
+
+    // the gate is 10^(-130 / 20) exactly, on either sign
+    const float gate = 3.1622778e-7f;
+    struct Level { float value; bool silent; };
+    const Level edges[] = { { gate, true }, { -gate, true }, { std::nextafter (gate, 1.0f), false }, { -std::nextafter (gate, 1.0f), false } };
+    for (const auto& edge : edges)
+    {
+        auto p = makeRuntime();
+        juce::AudioBuffer<float> in (2, 64);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (in.getWritePointer (ch), ch == 0 ? edge.value : 0.0f, 64);
+        EXPECT_EQ (identical (run (*p, in), in), edge.silent) << edge.value;
+    }
 }
 
 TEST (GainStageFullMLProc, SilenceHoldLastsTheSameTimeAtEveryRate)
