@@ -54,6 +54,15 @@ std::unique_ptr<juce::dsp::Convolution> makeCabinet (const juce::dsp::ProcessSpe
     return conv;
 }
 
+// The neural drive alone, prepared and loaded with the embedded model as the stomp stage does.
+std::unique_ptr<GainStageFullMLProc> makeDriveRuntime (double rate, int blockSize)
+{
+    auto runtime = std::make_unique<GainStageFullMLProc>();
+    runtime->prepare (rate, blockSize);
+    runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+    return runtime;
+}
+
 void setRealTimeCounter (benchmark::State& state, int blockSize, double rate)
 {
     state.counters["xRT"] = benchmark::Counter ((double) blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
@@ -84,9 +93,7 @@ void network (benchmark::State& state)
 {
     const auto rate = rates[state.range (0)];
     const auto n = (int) state.range (1);
-    auto runtime = std::make_unique<GainStageFullMLProc>();
-    runtime->prepare (rate, n);
-    runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+    auto runtime = makeDriveRuntime (rate, n);
     juce::AudioBuffer<float> buffer (2, n);
     Signal signal (rate);
 
@@ -107,9 +114,7 @@ void networkInSilence (benchmark::State& state)
 {
     const auto rate = rates[state.range (0)];
     const auto n = (int) state.range (1);
-    auto runtime = std::make_unique<GainStageFullMLProc>();
-    runtime->prepare (rate, n);
-    runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+    auto runtime = makeDriveRuntime (rate, n);
     juce::AudioBuffer<float> buffer (2, n);
     buffer.clear();
     buffer.setSample (0, 0, 0.0f); // not flagged cleared: the gate, not the flag, skips it
@@ -181,9 +186,7 @@ void printSummary()
             const auto blocks = (int) (20.0 * rate / n);
             Processor p;
             p.prepareToPlay (rate, n);
-            auto runtime = std::make_unique<GainStageFullMLProc>();
-            runtime->prepare (rate, n);
-            runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+            auto runtime = makeDriveRuntime (rate, n);
             auto conv = makeCabinet ({ rate, (juce::uint32) n, 2 }, StompStage::convolutionHeadSize);
 
             juce::AudioBuffer<float> in (2, n), buffer (2, n);
