@@ -286,7 +286,8 @@ TEST_F (PresetFiles, LoadingAPresetNeverWritesAndUsesTheFileName)
 TEST_F (PresetFiles, UnreadablePresetsChangeNothing)
 {
     writePresetFile ("Good.xml", presetBlob ("Good", 2));
-    writePresetFile ("Garbage.xml", juce::MemoryBlock ("\x01\x02\x03 not a state", 15));
+    const char garbage[] = "\x01\x02\x03 not a state";
+    writePresetFile ("Garbage.xml", juce::MemoryBlock (garbage, sizeof (garbage) - 1));
     writePresetFile ("Empty.xml", {});
     juce::MemoryBlock plain;
     plain.append ("<PARAMETERS PresetName=\"Plain\"/>", 32);
