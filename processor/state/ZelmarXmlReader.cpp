@@ -1,5 +1,7 @@
 #include "processor/state/ZelmarXmlReader.h"
 
+#include "processor/state/RegularFile.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -426,26 +428,17 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const juce::MemoryBlock
 
 std::unique_ptr<juce::XmlElement> ZelmarXmlReader::readFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return refuse ("There is no such file.");
+    // Only a regular file, opened without blocking, and never more of it than the limit.
+    if (! RegularFile::isRegular (file))
+        return refuse ("There is no such file, or it is not a regular file.");
 
-    const auto size = file.getSize();
-    if (size < 0 || (juce::uint64) size > (juce::uint64) limits.maxBytes)
-        return refuse ("The text is too long.");
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return refuse ("The file cannot be read.");
-
-    // The file may have grown since its size was read: never take more than the limit allows.
+    const auto maxBytes = (juce::int64) std::min<juce::uint64> ((juce::uint64) limits.maxBytes,
+                                                                (juce::uint64) std::numeric_limits<juce::int64>::max() - 1);
     juce::MemoryBlock data;
-    const auto maxRead = (juce::int64) std::min<juce::uint64> ((juce::uint64) limits.maxBytes + 1,
-                                                               (juce::uint64) std::numeric_limits<juce::int64>::max());
-    in.readIntoMemoryBlock (data, (ssize_t) maxRead);
-    if (data.getSize() > limits.maxBytes)
-        return refuse ("The text is too long.");
+    if (! RegularFile::read (file, maxBytes, data))
+        return refuse ("The file cannot be read, or the text is too long.");
 
-    return read (data.getData(), data.getSize());
+    return read (data);
 }
 
 std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_t numBytes)

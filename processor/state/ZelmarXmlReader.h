@@ -40,7 +40,8 @@ public:
     // The document's root element, or null when the text is refused (see getLastError).
     std::unique_ptr<juce::XmlElement> read (const void* utf8Text, size_t numBytes);
     std::unique_ptr<juce::XmlElement> read (const juce::MemoryBlock& utf8Text);
-    // Reads the whole file; a file longer than maxBytes is refused unread.
+    // Reads the whole file when it is a regular file (a FIFO or device is refused without
+    // blocking); a file longer than maxBytes is refused unread.
     std::unique_ptr<juce::XmlElement> readFile (const juce::File& file);
 
     // Why the last read gave null; empty after a successful read.

@@ -3,6 +3,8 @@
 
 #include "processor/state/ZelmarXmlReader.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -105,6 +107,12 @@ TEST (ZelmarXmlReader, ReadsAJuceWrittenSettingsFile)
     expectSameTreeAsJuce (file.loadFileAsString());
 
     EXPECT_EQ (reader.readFile (file.getSiblingFile ("not-there.xml")), nullptr);
+    EXPECT_EQ (reader.readFile (file.getParentDirectory()), nullptr);
+    file.deleteFile();
+
+    // A FIFO in the file's place is refused, not waited on.
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (reader.readFile (file), nullptr);
     file.deleteFile();
 }
 
