@@ -163,7 +163,7 @@ void printSummary()
             auto runtime = std::make_unique<GainStageFullMLProc>();
             runtime->prepare (rate, n);
             runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
-            auto conv = makeCabinet ({ rate, (juce::uint32) n, 2 }, StompStage::convolutionHeadSize);
+            auto conv = makeCabinet ({ rate, (juce::uint32) n, 2 }, 0);
 
             juce::AudioBuffer<float> in (2, n), buffer (2, n);
             juce::MidiBuffer midi;
@@ -216,7 +216,7 @@ void printSummary()
    #else
     std::printf ("FFT: JUCE's built-in FFT\n");
    #endif
-    std::printf ("convolution head: %d samples (0 = uniform)\n", StompStage::convolutionHeadSize);
+    std::printf ("convolution head: %d samples (0 = uniform)\n", 0);
 }
 } // namespace
 
