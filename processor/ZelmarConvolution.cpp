@@ -24,28 +24,101 @@ constexpr int floatsPerLine = 16; // 64 bytes: every array starts aligned for an
 
 constexpr int roundUpToLine (int n) noexcept { return (n + floatsPerLine - 1) / floatsPerLine * floatsPerLine; }
 
-// out = acc + x * h, split complex.
-void multiplyAdd (float* __restrict outRe, float* __restrict outIm,
-                  const float* __restrict accRe, const float* __restrict accIm,
-                  const float* __restrict xRe, const float* __restrict xIm,
-                  const float* __restrict hRe, const float* __restrict hIm, int n) noexcept
+constexpr int binsPerStep = 16; // a line: the kernels keep 16 bins of the sum in registers
+
+// The spectral products over whole lines of bins. Spectra are split complex (the imaginary
+// parts `stride` floats after the real ones), which the products vectorise best on; the
+// transforms run fastest on interleaved data, so the last product is written interleaved.
+//   sumOfProducts:        sum = sum over k < count of x[k] * (h + k * hStep)
+//   productInterleaved:   out = base + x * h, out interleaved
+// The bodies are compiled once plainly and, on x86, once more for AVX2 with FMA.
+#if defined(__GNUC__) || defined(__clang__)
+ #define ZELMAR_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#else
+ #define ZELMAR_ALWAYS_INLINE inline
+#endif
+
+ZELMAR_ALWAYS_INLINE void sumOfProductsBody (float* __restrict sum, const float* const* x, const float* h,
+                                             int hStep, int count, int stride) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    for (int b = 0; b < stride; b += binsPerStep)
     {
-        outRe[i] = accRe[i] + xRe[i] * hRe[i] - xIm[i] * hIm[i];
-        outIm[i] = accIm[i] + xRe[i] * hIm[i] + xIm[i] * hRe[i];
+        float re[binsPerStep] {}, im[binsPerStep] {};
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto* __restrict xr = x[k] + b;
+            const auto* __restrict xi = x[k] + stride + b;
+            const auto* __restrict hr = h + k * hStep + b;
+            const auto* __restrict hi = h + k * hStep + stride + b;
+            for (int j = 0; j < binsPerStep; ++j)
+            {
+                re[j] += xr[j] * hr[j] - xi[j] * hi[j];
+                im[j] += xr[j] * hi[j] + xi[j] * hr[j];
+            }
+        }
+
+        for (int j = 0; j < binsPerStep; ++j)
+        {
+            sum[b + j] = re[j];
+            sum[stride + b + j] = im[j];
+        }
     }
 }
 
-// acc += x * h, split complex.
-void accumulate (float* __restrict accRe, float* __restrict accIm,
-                 const float* __restrict xRe, const float* __restrict xIm,
-                 const float* __restrict hRe, const float* __restrict hIm, int n) noexcept
+ZELMAR_ALWAYS_INLINE void productInterleavedBody (float* __restrict out, const float* __restrict base,
+                                                  const float* __restrict x, const float* __restrict h,
+                                                  int stride) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < stride; ++i)
     {
-        accRe[i] += xRe[i] * hRe[i] - xIm[i] * hIm[i];
-        accIm[i] += xRe[i] * hIm[i] + xIm[i] * hRe[i];
+        out[2 * i] = base[i] + x[i] * h[i] - x[stride + i] * h[stride + i];
+        out[2 * i + 1] = base[stride + i] + x[i] * h[stride + i] + x[stride + i] * h[i];
+    }
+}
+
+void sumOfProductsPlain (float* sum, const float* const* x, const float* h, int hStep, int count, int stride) noexcept
+{
+    sumOfProductsBody (sum, x, h, hStep, count, stride);
+}
+
+void productInterleavedPlain (float* out, const float* base, const float* x, const float* h, int stride) noexcept
+{
+    productInterleavedBody (out, base, x, h, stride);
+}
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #define ZELMAR_X86_KERNELS 1
+
+__attribute__ ((target ("avx2,fma")))
+void sumOfProductsAvx2 (float* sum, const float* const* x, const float* h, int hStep, int count, int stride) noexcept
+{
+    sumOfProductsBody (sum, x, h, hStep, count, stride);
+}
+
+__attribute__ ((target ("avx2,fma")))
+void productInterleavedAvx2 (float* out, const float* base, const float* x, const float* h, int stride) noexcept
+{
+    productInterleavedBody (out, base, x, h, stride);
+}
+#endif
+
+bool cpuHasAvx2() noexcept
+{
+   #if ZELMAR_X86_KERNELS
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+   #else
+    return false;
+   #endif
+}
+
+// Interleaved complex to split, whole lines (the padding bins stay zero).
+void deinterleave (float* __restrict split, const float* __restrict interleaved, int bins, int stride) noexcept
+{
+    for (int i = 0; i < bins; ++i)
+    {
+        split[i] = interleaved[2 * i];
+        split[stride + i] = interleaved[2 * i + 1];
     }
 }
 
@@ -112,33 +185,35 @@ juce::AudioBuffer<float> unitImpulse()
 }
 } // namespace
 
+// Both transforms: forward from N real samples to a split spectrum (N / 2 + 1 bins, the
+// imaginary parts `stride` floats after the real ones); inverse from the interleaved spectrum
+// in spectrum() to N real samples, in the array given or in one of its own, whichever it
+// returns. Neither allocates nor locks.
 #if JUCE_DSP_USE_STATIC_FFTW
 
-// FFTW's planner is not thread-safe: every plan made or destroyed here goes through one lock.
-// Execution is thread-safe, and the new-array execute functions neither allocate nor lock
-// once the plan is out of place and the arrays are aligned as the planning arrays were.
+// FFTW's planner is not thread-safe: every plan made or destroyed here goes through one
+// process-wide lock. Plans are out of place and every array is 64-byte aligned, as the
+// planning arrays were, so the new-array execute functions apply them to any of them.
 class ZelmarConvolution::Transform
 {
 public:
     static constexpr bool inverseIsScaled = false;
 
-    // Spectra are split, the imaginary part imagOffset floats after the real part: a plan
-    // applies only to arrays with the separation it was made with.
     Transform (int size, int imagOffset)
+        : n (size), stride (imagOffset), interleaved (allocate ((size_t) imagOffset * 2))
     {
         const std::lock_guard<std::mutex> lock (plannerMutex());
 
-        // FFTW_MEASURE overwrites the arrays it plans on: plan on scratch ones.
-        auto* in = fftwf_alloc_real ((size_t) size);
-        auto* re = fftwf_alloc_real ((size_t) imagOffset * 2);
-        auto* im = re + imagOffset;
-
-        fftwf_iodim dim { size, 1, 1 };
-        forwardPlan = fftwf_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
-        inversePlan = fftwf_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, FFTW_MEASURE | FFTW_DESTROY_INPUT);
-
-        fftwf_free (in);
-        fftwf_free (re);
+        // FFTW_MEASURE overwrites the arrays it plans on: plan on scratch ones. Buffered
+        // solvers are left out: past a size they take their buffers from the heap per call.
+        constexpr auto flags = FFTW_MEASURE | FFTW_NO_BUFFERING;
+        auto* in = allocate ((size_t) roundUpToLine (size));
+        auto* out = allocate ((size_t) imagOffset * 2);
+        auto* complex = reinterpret_cast<fftwf_complex*> (out);
+        forwardPlan = fftwf_plan_dft_r2c_1d (size, in, complex, flags);
+        inversePlan = fftwf_plan_dft_c2r_1d (size, complex, in, flags | FFTW_DESTROY_INPUT);
+        release (in);
+        release (out);
         jassert (forwardPlan != nullptr && inversePlan != nullptr);
     }
 
@@ -147,18 +222,23 @@ public:
         const std::lock_guard<std::mutex> lock (plannerMutex());
         fftwf_destroy_plan (forwardPlan);
         fftwf_destroy_plan (inversePlan);
+        release (interleaved);
     }
 
-    // im must lie imagOffset floats after re, here and in inverse.
-    void forward (const float* in, float* re, float* im) noexcept
+    void forward (const float* in, float* split) noexcept
     {
-        fftwf_execute_split_dft_r2c (forwardPlan, const_cast<float*> (in), re, im);
+        fftwf_execute_dft_r2c (forwardPlan, const_cast<float*> (in), reinterpret_cast<fftwf_complex*> (interleaved));
+        deinterleave (split, interleaved, n / 2 + 1, stride);
     }
 
-    // Destroys re and im.
-    void inverse (float* re, float* im, float* out) noexcept
+    // Room for `stride` interleaved bins; the inverse reads the first N / 2 + 1 and may
+    // overwrite them.
+    float* spectrum() noexcept { return interleaved; }
+
+    const float* inverse (float* out) noexcept
     {
-        fftwf_execute_split_dft_c2r (inversePlan, re, im, out);
+        fftwf_execute_dft_c2r (inversePlan, reinterpret_cast<fftwf_complex*> (interleaved), out);
+        return out;
     }
 
     static float* allocate (size_t count) { return fftwf_alloc_real (count); }
@@ -171,6 +251,8 @@ private:
         return mutex;
     }
 
+    int n, stride;
+    float* interleaved;
     fftwf_plan forwardPlan = nullptr, inversePlan = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (Transform)
@@ -180,40 +262,31 @@ const char* ZelmarConvolution::getBackendName() noexcept { return "FFTW"; }
 
 #else
 
-// JUCE's built-in FFT, which works in place on interleaved complex data with scratch space
-// on the stack, and scales its inverse.
+// JUCE's built-in FFT: in place on 2N floats, scratch space on the stack, inverse scaled.
 class ZelmarConvolution::Transform
 {
 public:
     static constexpr bool inverseIsScaled = true;
 
-    Transform (int size, int)
-        : fft (juce::roundToInt (std::log2 (size))), n (size), work ((size_t) size * 2, true)
+    Transform (int size, int imagOffset)
+        : fft (juce::roundToInt (std::log2 (size))), n (size), stride (imagOffset),
+          work ((size_t) juce::jmax (2 * size, 2 * imagOffset), true)
     {
     }
 
-    void forward (const float* in, float* re, float* im) noexcept
+    void forward (const float* in, float* split) noexcept
     {
-        auto* w = work.get();
-        juce::FloatVectorOperations::copy (w, in, n);
-        fft.performRealOnlyForwardTransform (w, true);
-        for (int i = 0; i <= n / 2; ++i)
-        {
-            re[i] = w[2 * i];
-            im[i] = w[2 * i + 1];
-        }
+        juce::FloatVectorOperations::copy (work, in, n);
+        fft.performRealOnlyForwardTransform (work, true);
+        deinterleave (split, work, n / 2 + 1, stride);
     }
 
-    void inverse (float* re, float* im, float* out) noexcept
+    float* spectrum() noexcept { return work; }
+
+    const float* inverse (float*) noexcept
     {
-        auto* w = work.get();
-        for (int i = 0; i <= n / 2; ++i)
-        {
-            w[2 * i] = re[i];
-            w[2 * i + 1] = im[i];
-        }
-        fft.performRealOnlyInverseTransform (w);
-        juce::FloatVectorOperations::copy (out, w, n);
+        fft.performRealOnlyInverseTransform (work);
+        return work;
     }
 
     static float* allocate (size_t count)
@@ -224,7 +297,7 @@ public:
 
 private:
     juce::dsp::FFT fft;
-    int n;
+    int n, stride;
     juce::HeapBlock<float> work;
 
     JUCE_DECLARE_NON_COPYABLE (Transform)
@@ -289,12 +362,13 @@ void ZelmarConvolution::loadImpulseResponse (juce::AudioBuffer<float> newRespons
 
 int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
 {
-    // Relative costs per period, fitted to measurements of this engine: a transform pair
-    // per sample per log2 step, a spectral product per bin, the copies per sample.
+    // Costs per period relative to one bin of one spectral product, fitted to timings of
+    // this engine: a transform pair per N log2 N, a partition's fixed cost, the copies per
+    // sample. JUCE's built-in FFT is so much slower than FFTW that 2 * period always wins.
    #if JUCE_DSP_USE_STATIC_FFTW
-    constexpr double transformCost = 1.0, productCost = 1.0, copyCost = 1.0;
+    constexpr double transformCost = 1.0, partitionCost = 28.0, copyCost = 5.0;
    #else
-    constexpr double transformCost = 3.0, productCost = 1.0, copyCost = 1.0;
+    constexpr double transformCost = 50.0, partitionCost = 28.0, copyCost = 5.0;
    #endif
     constexpr int largestFFTSize = 1 << 16;
 
@@ -306,7 +380,7 @@ int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
     {
         const auto partitions = (responseLength + (n - period) - 1) / (n - period);
         const auto cost = transformCost * n * std::log2 ((double) n)
-                        + productCost * partitions * roundUpToLine (n / 2 + 1)
+                        + partitions * ((double) roundUpToLine (n / 2 + 1) + partitionCost)
                         + copyCost * n;
         if (n == 2 * period || cost < bestCost)
         {
@@ -319,7 +393,7 @@ int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
     return best;
 }
 
-void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec)
+void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec, int fftSizeToUse)
 {
     auto prepared = loadedSampleRate > 0.0 ? resampled (loadedResponse, loadedSampleRate, spec.sampleRate)
                                            : loadedResponse;
@@ -328,7 +402,9 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec)
 
     const auto length = prepared.getNumSamples();
     const auto period = juce::nextPowerOfTwo (juce::jmax (1, (int) spec.maximumBlockSize));
-    const auto size = chooseFFTSize (length, period);
+    const auto size = fftSizeToUse >= 2 * period && juce::isPowerOfTwo (fftSizeToUse) ? fftSizeToUse
+                                                                                   : chooseFFTSize (length, period);
+    jassert (fftSizeToUse == 0 || size == fftSizeToUse);
     const auto bins = size / 2 + 1;
     const auto stride = roundUpToLine (bins);
     const auto spectrumFloats = 2 * stride;
@@ -348,7 +424,7 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec)
                           + roundUpToLine (size - period);
     const auto total = (size_t) numResponseChannels * (size_t) partitions * (size_t) spectrumFloats
                      + (size_t) numChannels * (size_t) perChannel
-                     + (size_t) spectrumFloats + (size_t) roundUpToLine (size);
+                     + (size_t) roundUpToLine (size);
     storage = allocateFloats (total);
 
     auto* next = storage.get();
@@ -356,8 +432,6 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec)
 
     const float* responseSpectra[2] {};
     auto* spectra = take (numResponseChannels * partitions * spectrumFloats);
-    spectrumRe = take (stride);
-    spectrumIm = take (stride);
     timeOut = take (roundUpToLine (size));
 
     // The response's partition spectra, scaled for an inverse that does not scale.
@@ -372,11 +446,22 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec)
             std::fill (timeOut, timeOut + size, 0.0f);
             juce::FloatVectorOperations::copy (timeOut, prepared.getReadPointer (rc, start),
                                                juce::jmin (size - period, length - start));
-            auto* re = channelSpectra + k * spectrumFloats;
-            transform->forward (timeOut, re, re + stride);
-            juce::FloatVectorOperations::multiply (re, scale, spectrumFloats);
+            auto* spectrum = channelSpectra + k * spectrumFloats;
+            transform->forward (timeOut, spectrum);
+            juce::FloatVectorOperations::multiply (spectrum, scale, spectrumFloats);
         }
     }
+
+    olderSpectra.assign ((size_t) partitions, nullptr);
+    const auto avx2 = cpuHasAvx2();
+   #if ZELMAR_X86_KERNELS
+    sumOfProducts = avx2 ? sumOfProductsAvx2 : sumOfProductsPlain;
+    productInterleaved = avx2 ? productInterleavedAvx2 : productInterleavedPlain;
+   #else
+    juce::ignoreUnused (avx2);
+    sumOfProducts = sumOfProductsPlain;
+    productInterleaved = productInterleavedPlain;
+   #endif
 
     channels.resize ((size_t) numChannels);
     for (int ch = 0; ch < numChannels; ++ch)
@@ -385,8 +470,7 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec)
         c.responseSpectra = responseSpectra[juce::jmin (ch, numResponseChannels - 1)];
         c.input = take (roundUpToLine (size));
         c.history = take (historyLength * spectrumFloats);
-        c.historyShareRe = take (stride);
-        c.historyShareIm = take (stride);
+        c.historyShare = take (spectrumFloats);
         c.overlap = take (roundUpToLine (size - period));
     }
     jassert (next == storage.get() + total);
@@ -410,8 +494,7 @@ void ZelmarConvolution::reset() noexcept
     {
         std::fill (c.input, c.input + fftSize, 0.0f);
         std::fill (c.history, c.history + historySize * spectrumFloats, 0.0f);
-        std::fill (c.historyShareRe, c.historyShareRe + binStride, 0.0f);
-        std::fill (c.historyShareIm, c.historyShareIm + binStride, 0.0f);
+        std::fill (c.historyShare, c.historyShare + spectrumFloats, 0.0f);
         std::fill (c.overlap, c.overlap + (fftSize - blockSize), 0.0f);
         c.position = 0;
         c.current = 0;
@@ -435,20 +518,17 @@ void ZelmarConvolution::processSamples (const juce::dsp::AudioBlock<const float>
 void ZelmarConvolution::addHistoryShare (Channel& c) noexcept
 {
     const auto spectrumFloats = 2 * binStride;
-    std::fill (c.historyShareRe, c.historyShareRe + binStride, 0.0f);
-    std::fill (c.historyShareIm, c.historyShareIm + binStride, 0.0f);
-
     auto index = c.current;
     for (int k = 1; k < numPartitions; ++k)
     {
         index += historyStep;
         if (index >= historySize)
             index -= historySize;
-
-        const auto* x = c.history + index * spectrumFloats;
-        const auto* h = c.responseSpectra + k * spectrumFloats;
-        accumulate (c.historyShareRe, c.historyShareIm, x, x + binStride, h, h + binStride, binStride);
+        olderSpectra[(size_t) k - 1] = c.history + index * spectrumFloats;
     }
+
+    sumOfProducts (c.historyShare, olderSpectra.data(), c.responseSpectra + spectrumFloats, spectrumFloats,
+                   numPartitions - 1, binStride);
 }
 
 void ZelmarConvolution::processChannel (Channel& c, const float* in, float* out, int numSamples) noexcept
@@ -461,19 +541,17 @@ void ZelmarConvolution::processChannel (Channel& c, const float* in, float* out,
         const auto n = juce::jmin (numSamples - done, blockSize - c.position);
         juce::FloatVectorOperations::copy (c.input + c.position, in + done, n);
 
-        auto* xRe = c.history + c.current * spectrumFloats;
-        auto* xIm = xRe + binStride;
-        transform->forward (c.input, xRe, xIm);
+        auto* spectrum = c.history + c.current * spectrumFloats;
+        transform->forward (c.input, spectrum);
 
         if (c.position == 0)
             addHistoryShare (c);
 
-        multiplyAdd (spectrumRe, spectrumIm, c.historyShareRe, c.historyShareIm,
-                     xRe, xIm, c.responseSpectra, c.responseSpectra + binStride, binStride);
-        transform->inverse (spectrumRe, spectrumIm, timeOut);
+        productInterleaved (transform->spectrum(), c.historyShare, spectrum, c.responseSpectra, binStride);
+        const auto* result = transform->inverse (timeOut);
 
         for (int i = 0; i < n; ++i)
-            out[done + i] = timeOut[c.position + i] + c.overlap[c.position + i];
+            out[done + i] = result[c.position + i] + c.overlap[c.position + i];
 
         c.position += n;
         done += n;
@@ -482,9 +560,9 @@ void ZelmarConvolution::processChannel (Channel& c, const float* in, float* out,
         {
             // What lies past this period, relative to the next one.
             for (int i = 0; i < carried; ++i)
-                c.overlap[i] = timeOut[blockSize + i] + c.overlap[blockSize + i];
+                c.overlap[i] = result[blockSize + i] + c.overlap[blockSize + i];
             for (int i = 0; i < blockSize; ++i)
-                c.overlap[carried + i] = timeOut[blockSize + carried + i];
+                c.overlap[carried + i] = result[blockSize + carried + i];
 
             std::fill (c.input, c.input + blockSize, 0.0f);
             c.position = 0;

@@ -26,7 +26,9 @@ public:
     void loadImpulseResponse (juce::AudioBuffer<float> response, double responseSampleRate, Trim trim);
 
     // Builds the engine for the kept response at the spec's rate; allocates and plans.
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    // fftSizeToUse, if given, must be a power of two at least twice the partition period;
+    // 0 leaves the choice to chooseFFTSize.
+    void prepare (const juce::dsp::ProcessSpec& spec, int fftSizeToUse = 0);
     void reset() noexcept;
 
     template <typename Context>
@@ -69,8 +71,7 @@ private:
         const float* responseSpectra = nullptr;
         float* input = nullptr;
         float* history = nullptr;
-        float* historyShareRe = nullptr;
-        float* historyShareIm = nullptr;
+        float* historyShare = nullptr;
         float* overlap = nullptr;
         int position = 0, current = 0;
     };
@@ -92,8 +93,9 @@ private:
     std::unique_ptr<Transform> transform;
     FloatArray storage;
     std::vector<Channel> channels;
-    float* spectrumRe = nullptr;
-    float* spectrumIm = nullptr;
+    std::vector<const float*> olderSpectra; // the history spectra partitions 1, 2... meet
+    void (*sumOfProducts) (float*, const float* const*, const float*, int, int, int) noexcept = nullptr;
+    void (*productInterleaved) (float*, const float*, const float*, const float*, int) noexcept = nullptr;
     float* timeOut = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelmarConvolution)

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "BinaryData.h"
 #include "processor/Processor.h"
 
 #include <atomic>
@@ -180,4 +181,43 @@ TEST (RealtimeProcessing, ProcessBlockNeverAllocatesOrLocks)
         EXPECT_EQ (counted.frees, 0) << "over " << sizes.size() << " blocks";
         EXPECT_EQ (counted.locks, 0) << "over " << sizes.size() << " blocks";
     }
+}
+
+// The convolution alone at every transform size it may choose, on uneven blocks: the
+// transforms' plans differ by size, and some of FFTW's would allocate per call.
+TEST (RealtimeProcessing, ConvolutionNeverAllocatesOrLocksAtAnyTransformSize)
+{
+    if (! counting_hooks::hooksInstalled)
+        GTEST_SKIP() << "no counting hooks in this build (AddressSanitizer owns malloc)";
+
+    ZelmarConvolution convolution;
+    ASSERT_TRUE (convolution.loadImpulseResponse (BinaryData::KESTRAM_CAB_wav, (size_t) BinaryData::KESTRAM_CAB_wavSize,
+                                                  ZelmarConvolution::Trim::yes));
+    juce::Random random (12);
+
+    for (auto maxBlock : { 16, 128, 512 })
+        for (int fftSize = 2 * maxBlock; fftSize <= 16384; fftSize *= 2)
+        {
+            SCOPED_TRACE ("blocks up to " + juce::String (maxBlock) + ", FFT size " + juce::String (fftSize));
+            convolution.prepare ({ 48000.0, (juce::uint32) maxBlock, 2 }, fftSize);
+            ASSERT_EQ (convolution.getFFTSize(), fftSize);
+
+            juce::AudioBuffer<float> storage (2, maxBlock);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < maxBlock; ++i)
+                    storage.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            counting_hooks::resetCurrent();
+            for (int b = 0; b < 100; ++b)
+            {
+                const auto n = 1 + random.nextInt (maxBlock);
+                juce::dsp::AudioBlock<float> block (storage.getArrayOfWritePointers(), 2, (size_t) n);
+                const ScopedCounting counting;
+                convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+            const auto counted = counting_hooks::current();
+            EXPECT_EQ (counted.allocations, 0);
+            EXPECT_EQ (counted.frees, 0);
+            EXPECT_EQ (counted.locks, 0);
+        }
 }
