@@ -38,7 +38,7 @@ constexpr int binsPerStep = 16; // a line: the kernels keep 16 bins of the sum i
  #define ZELMAR_ALWAYS_INLINE inline
 #endif
 
-ZELMAR_ALWAYS_INLINE void sumOfProductsBody (float* __restrict sum, const float* const* x, const float* h,
+ZELMAR_ALWAYS_INLINE void sumOfProductsBody (float* sum, const float* const* x, const float* h,
                                              int hStep, int count, int stride) noexcept
 {
     for (int b = 0; b < stride; b += binsPerStep)
@@ -53,15 +53,19 @@ ZELMAR_ALWAYS_INLINE void sumOfProductsBody (float* __restrict sum, const float*
             const auto* __restrict hi = h + k * hStep + stride + b;
             for (int j = 0; j < binsPerStep; ++j)
             {
-                re[j] += xr[j] * hr[j] - xi[j] * hi[j];
-                im[j] += xr[j] * hi[j] + xi[j] * hr[j];
+                re[j] += xr[j] * hr[j];
+                re[j] -= xi[j] * hi[j];
+                im[j] += xr[j] * hi[j];
+                im[j] += xi[j] * hr[j];
             }
         }
 
+        auto* __restrict sumRe = sum + b;
+        auto* __restrict sumIm = sum + stride + b;
         for (int j = 0; j < binsPerStep; ++j)
         {
-            sum[b + j] = re[j];
-            sum[stride + b + j] = im[j];
+            sumRe[j] = re[j];
+            sumIm[j] = im[j];
         }
     }
 }
@@ -101,16 +105,11 @@ void productInterleavedAvx2 (float* out, const float* base, const float* x, cons
 {
     productInterleavedBody (out, base, x, h, stride);
 }
-#endif
 
-bool cpuHasAvx2() noexcept
-{
-   #if ZELMAR_X86_KERNELS
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-   #else
-    return false;
-   #endif
-}
+bool cpuHasAvx2() noexcept { return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"); }
+#else
+ #define ZELMAR_X86_KERNELS 0
+#endif
 
 // Interleaved complex to split, whole lines (the padding bins stay zero).
 void deinterleave (float* __restrict split, const float* __restrict interleaved, int bins, int stride) noexcept
@@ -405,8 +404,7 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec, int fftSize
     const auto size = fftSizeToUse >= 2 * period && juce::isPowerOfTwo (fftSizeToUse) ? fftSizeToUse
                                                                                    : chooseFFTSize (length, period);
     jassert (fftSizeToUse == 0 || size == fftSizeToUse);
-    const auto bins = size / 2 + 1;
-    const auto stride = roundUpToLine (bins);
+    const auto stride = roundUpToLine (size / 2 + 1);
     const auto spectrumFloats = 2 * stride;
     const auto partitions = (length + (size - period) - 1) / (size - period);
     const auto step = size / period - 1;
@@ -453,12 +451,11 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec, int fftSize
     }
 
     olderSpectra.assign ((size_t) partitions, nullptr);
-    const auto avx2 = cpuHasAvx2();
    #if ZELMAR_X86_KERNELS
+    const auto avx2 = cpuHasAvx2();
     sumOfProducts = avx2 ? sumOfProductsAvx2 : sumOfProductsPlain;
     productInterleaved = avx2 ? productInterleavedAvx2 : productInterleavedPlain;
    #else
-    juce::ignoreUnused (avx2);
     sumOfProducts = sumOfProductsPlain;
     productInterleaved = productInterleavedPlain;
    #endif
@@ -478,7 +475,6 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec, int fftSize
     response = std::move (prepared);
     blockSize = period;
     fftSize = size;
-    numBins = bins;
     binStride = stride;
     numPartitions = partitions;
     historyStep = step;

@@ -59,7 +59,7 @@ public:
 
     // Transform size for a response length and partition period: the cheapest of 2, 4, 8...
     // times the period under a cost model of the transforms and the spectral products.
-    static int chooseFFTSize (int responseLength, int blockSize) noexcept;
+    static int chooseFFTSize (int responseLength, int period) noexcept;
 
 private:
     class Transform;
@@ -87,7 +87,7 @@ private:
     double loadedSampleRate = 0.0;
 
     juce::AudioBuffer<float> response;
-    int blockSize = 0, fftSize = 0, numBins = 0, binStride = 0;
+    int blockSize = 0, fftSize = 0, binStride = 0;
     int numPartitions = 0, historyStep = 0, historySize = 0;
 
     std::unique_ptr<Transform> transform;
