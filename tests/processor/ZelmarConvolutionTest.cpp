@@ -5,7 +5,9 @@
 #include "processor/ZelmarConvolution.h"
 #include "tests/fixtures/CabinetResponse.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -267,4 +269,40 @@ TEST (ZelmarConvolution, NoResponseLeavesAUnitImpulse)
         const auto output = runInBlocks (convolution, input, { 256, 17 });
         EXPECT_LT (largestDifference (output, input, 0), 1.0e-6);
     }
+}
+
+// Instances prepare on their own threads at once (FFTW's planner is shared and not
+// thread-safe); each ends up with the engine it asked for.
+TEST (ZelmarConvolution, InstancesPrepareOnSeveralThreadsAtOnce)
+{
+    constexpr int numThreads = 4;
+    const auto input = noise (2, 3000, 7);
+    const std::vector<int> sizes { 64, 37, 100 };
+    std::atomic<int> failures { 0 };
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < numThreads; ++t)
+        threads.emplace_back ([&, t] {
+            ZelmarConvolution convolution;
+            loadCabinet (convolution);
+            for (int round = 0; round < 12; ++round)
+            {
+                const auto maxBlock = 16 << ((t + round) % 6);
+                convolution.prepare ({ 48000.0, (juce::uint32) maxBlock, 2 }, 2 * juce::nextPowerOfTwo (maxBlock) << (round % 3));
+            }
+
+            // The last engine, against one built on this thread alone afterwards.
+            const auto output = runInBlocks (convolution, input, sizes);
+            ZelmarConvolution reference;
+            loadCabinet (reference);
+            reference.prepare ({ 48000.0, (juce::uint32) (16 << ((t + 11) % 6)), 2 });
+            const auto expected = runInBlocks (reference, input, sizes);
+            for (int ch = 0; ch < 2; ++ch)
+                if (! (largestDifference (output, expected, ch) < tolerance))
+                    ++failures;
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ (failures.load(), 0);
 }
