@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -215,6 +216,15 @@ BENCHMARK (network)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (be
 BENCHMARK (cabinet)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (juceConvolution)->Apply (juceConvolutionArgs)->ArgNames ({ "rate", "block", "head" })->Unit (benchmark::kMicrosecond);
 
+// CPU time of the calling thread: unlike the wall clock it leaves out the time the thread
+// was preempted, which on a busy machine decides the worst block.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
 struct BlockTimes
 {
     void add (Clock::duration d)
@@ -224,6 +234,8 @@ struct BlockTimes
         perBlock.push_back (seconds (d));
     }
 
+    void addCpu (double s) { worstCpu = std::max (worstCpu, s); }
+
     double percentile (double p)
     {
         std::sort (perBlock.begin(), perBlock.end());
@@ -231,6 +243,7 @@ struct BlockTimes
     }
 
     Clock::duration total {}, worst {};
+    double worstCpu = 0.0;
     std::vector<double> perBlock;
 };
 
@@ -248,9 +261,10 @@ void printSummary()
     std::printf ("\nFFT: %s\n", ZelmarConvolution::getBackendName());
     std::printf ("stereo, 20 s of audio per case, block by block in one loop; xRT = seconds of audio per second of CPU\n");
     std::printf ("chain = processBlock with ZelmarConvolution, chain J = the same with juce::dsp::Convolution\n");
-    std::printf ("%6s %5s %5s | %8s %8s %6s | %8s %8s %6s | %8s | %9s %9s %9s %7s %7s\n",
+    std::printf ("chain's p99.9 and worst block in wall-clock us, worst also in thread CPU us (cpu, cpu J), against the block's duration\n");
+    std::printf ("%6s %5s %5s | %8s %8s %6s | %8s %8s %6s | %8s | %8s %8s %8s %8s %8s | %7s %6s %6s\n",
                  "rate", "block", "FFT", "chain", "chain J", "ratio", "conv", "conv J", "ratio", "network",
-                 "p99.9 us", "worst us", "worst J", "block", "worst %");
+                 "p99.9", "worst", "worst J", "cpu", "cpu J", "block", "wall %", "cpu %");
 
     for (auto rate : rates)
         for (auto n : blockSizes)
@@ -274,9 +288,11 @@ void printSummary()
 
             const auto time = [&] (BlockTimes& times, auto&& fn)
             {
+                const auto c0 = threadCpuSeconds();
                 const auto t0 = Clock::now();
                 fn();
                 times.add (Clock::now() - t0);
+                times.addCpu (threadCpuSeconds() - c0);
             };
 
             for (int b = 0; b < blocks; ++b)
@@ -304,13 +320,14 @@ void printSummary()
             const auto audio = blocks * n / rate;
             const auto blockUs = 1.0e6 * n / rate;
             const auto xRT = [audio] (const BlockTimes& t) { return audio / seconds (t.total); };
-            std::printf ("%6.0f %5d %5d | %8.1f %8.1f %6.2f | %8.1f %8.1f %6.2f | %8.1f | %9.1f %9.1f %9.1f %7.1f %7.1f\n",
+            std::printf ("%6.0f %5d %5d | %8.1f %8.1f %6.2f | %8.1f %8.1f %6.2f | %8.1f | %8.1f %8.1f %8.1f %8.1f %8.1f | %7.1f %6.1f %6.1f\n",
                          rate, n, conv->getFFTSize(),
                          xRT (chain), xRT (chainJ), xRT (chain) / xRT (chainJ),
                          xRT (cab), xRT (cabJ), xRT (cab) / xRT (cabJ),
                          xRT (net),
                          1.0e6 * chain.percentile (0.999), 1.0e6 * seconds (chain.worst), 1.0e6 * seconds (chainJ.worst),
-                         blockUs, 100.0 * 1.0e6 * seconds (chain.worst) / blockUs);
+                         1.0e6 * chain.worstCpu, 1.0e6 * chainJ.worstCpu,
+                         blockUs, 100.0 * 1.0e6 * seconds (chain.worst) / blockUs, 100.0 * 1.0e6 * chain.worstCpu / blockUs);
         }
 
     // Uneven host blocks: every size up to the prepared maximum in turn, then random ones.
@@ -354,9 +371,9 @@ void printSummary()
 
     // Prepare: the first at a transform size in a process plans it; later ones reuse what
     // FFTW's planner learnt, which is forgotten before each "first" here. Processor = the
-    // whole prepareToPlay, model load included, after the convolution's planning.
-    std::printf ("\nprepare, ms: convolution alone (first at this size, again), JUCE's convolution, whole Processor\n");
-    std::printf ("%6s %5s | %8s %8s %8s | %9s\n", "rate", "block", "first", "again", "JUCE", "Processor");
+    // whole prepareToPlay, model load included, first (planning) and again.
+    std::printf ("\nprepare, ms: convolution alone (first at this size, again), JUCE's convolution, whole Processor (first, again)\n");
+    std::printf ("%6s %5s | %8s %8s %8s | %9s %9s\n", "rate", "block", "first", "again", "JUCE", "Processor", "again");
     for (auto rate : rates)
         for (auto n : { 64, 128, 256, 512, 1024 })
         {
@@ -371,8 +388,13 @@ void printSummary()
             const auto again = millisecondsOf ([&] { conv.prepare (spec); });
             const auto juceMs = millisecondsOf ([&] { makeJuceCabinet (spec); });
             Processor p;
+           #if JUCE_DSP_USE_STATIC_FFTW
+            fftwf_forget_wisdom();
+           #endif
             const auto processorMs = millisecondsOf ([&] { p.prepareToPlay (rate, n); });
-            std::printf ("%6.0f %5d | %8.1f %8.1f %8.1f | %9.1f\n", rate, n, first, again, juceMs, processorMs);
+            const auto processorAgainMs = millisecondsOf ([&] { p.prepareToPlay (rate, n); });
+            std::printf ("%6.0f %5d | %8.1f %8.1f %8.1f | %9.1f %9.1f\n", rate, n, first, again, juceMs,
+                         processorMs, processorAgainMs);
         }
 }
 } // namespace

@@ -111,16 +111,6 @@ bool cpuHasAvx2() noexcept { return __builtin_cpu_supports ("avx2") && __builtin
  #define ZELMAR_X86_KERNELS 0
 #endif
 
-// Interleaved complex to split, whole lines (the padding bins stay zero).
-void deinterleave (float* __restrict split, const float* __restrict interleaved, int bins, int stride) noexcept
-{
-    for (int i = 0; i < bins; ++i)
-    {
-        split[i] = interleaved[2 * i];
-        split[stride + i] = interleaved[2 * i + 1];
-    }
-}
-
 // The steps juce::dsp::Convolution takes with Trim::yes: drop the leading and trailing
 // samples below -80 dB in every channel; a response entirely below becomes one zero sample.
 juce::AudioBuffer<float> trimmed (const juce::AudioBuffer<float>& buffer)
@@ -190,6 +180,16 @@ juce::AudioBuffer<float> unitImpulse()
 // returns. Neither allocates nor locks.
 #if JUCE_DSP_USE_STATIC_FFTW
 
+// Interleaved complex to split (the padding bins stay zero).
+void deinterleave (float* __restrict split, const float* __restrict interleaved, int bins, int stride) noexcept
+{
+    for (int i = 0; i < bins; ++i)
+    {
+        split[i] = interleaved[2 * i];
+        split[stride + i] = interleaved[2 * i + 1];
+    }
+}
+
 // FFTW's planner is not thread-safe: every plan made or destroyed here goes through one
 // process-wide lock. Plans are out of place and every array is 64-byte aligned, as the
 // planning arrays were, so the new-array execute functions apply them to any of them.
@@ -203,9 +203,11 @@ public:
     {
         const std::lock_guard<std::mutex> lock (plannerMutex());
 
-        // FFTW_MEASURE overwrites the arrays it plans on: plan on scratch ones. Buffered
+        // Estimated plans: measured ones (FFTW_MEASURE) made this engine no faster, took
+        // 75-230 ms at the first prepare of a size and differ from run to run. Buffered
         // solvers are left out: past a size they take their buffers from the heap per call.
-        constexpr auto flags = FFTW_MEASURE | FFTW_NO_BUFFERING;
+        // Plan on scratch arrays, so a planner that writes to them touches nothing in use.
+        constexpr auto flags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
         auto* in = allocate ((size_t) roundUpToLine (size));
         auto* out = allocate ((size_t) imagOffset * 2);
         auto* complex = reinterpret_cast<fftwf_complex*> (out);
@@ -261,31 +263,65 @@ const char* ZelmarConvolution::getBackendName() noexcept { return "FFTW"; }
 
 #else
 
-// JUCE's built-in FFT: in place on 2N floats, scratch space on the stack, inverse scaled.
+// JUCE's built-in FFT. Its real-only transforms run a complex transform of the full size;
+// here the N real samples are taken as N / 2 complex ones (even samples real, odd samples
+// imaginary), transformed at half the size and then split into the spectra of the even
+// and odd samples, which the twiddles combine. JUCE's inverse is scaled.
 class ZelmarConvolution::Transform
 {
 public:
     static constexpr bool inverseIsScaled = true;
 
     Transform (int size, int imagOffset)
-        : fft (juce::roundToInt (std::log2 (size))), n (size), stride (imagOffset),
-          work ((size_t) juce::jmax (2 * size, 2 * imagOffset), true)
+        : fft (juce::roundToInt (std::log2 (size)) - 1), half (size / 2), stride (imagOffset),
+          twiddles ((size_t) half + 1), halfSpectrum ((size_t) half), halfSignal ((size_t) half),
+          interleaved ((size_t) imagOffset * 2, true)
     {
+        for (int k = 0; k <= half; ++k)
+        {
+            const auto angle = -juce::MathConstants<double>::pi * k / half;
+            twiddles[(size_t) k] = { (float) std::cos (angle), (float) std::sin (angle) };
+        }
     }
 
     void forward (const float* in, float* split) noexcept
     {
-        juce::FloatVectorOperations::copy (work, in, n);
-        fft.performRealOnlyForwardTransform (work, true);
-        deinterleave (split, work, n / 2 + 1, stride);
+        fft.perform (reinterpret_cast<const Complex*> (in), halfSpectrum.data(), false);
+
+        const auto* z = halfSpectrum.data();
+        split[0] = z[0].real() + z[0].imag();
+        split[stride] = 0.0f;
+        split[half] = z[0].real() - z[0].imag();
+        split[stride + half] = 0.0f;
+
+        for (int k = 1; k < half; ++k)
+        {
+            const auto a = z[k], b = std::conj (z[half - k]);
+            const auto even = 0.5f * (a + b);
+            const auto odd = Complex (0.0f, -0.5f) * (a - b);
+            const auto x = even + twiddles[(size_t) k] * odd;
+            split[k] = x.real();
+            split[stride + k] = x.imag();
+        }
     }
 
-    float* spectrum() noexcept { return work; }
+    float* spectrum() noexcept { return interleaved; }
 
     const float* inverse (float*) noexcept
     {
-        fft.performRealOnlyInverseTransform (work);
-        return work;
+        const auto* x = reinterpret_cast<const Complex*> (interleaved.get());
+        auto* z = halfSpectrum.data();
+
+        for (int k = 0; k < half; ++k)
+        {
+            const auto a = x[k], b = std::conj (x[half - k]);
+            const auto even = 0.5f * (a + b);
+            const auto odd = 0.5f * (a - b) * std::conj (twiddles[(size_t) k]);
+            z[k] = even + Complex (0.0f, 1.0f) * odd;
+        }
+
+        fft.perform (z, halfSignal.data(), true);
+        return reinterpret_cast<const float*> (halfSignal.data());
     }
 
     static float* allocate (size_t count)
@@ -295,9 +331,12 @@ public:
     static void release (float* p) noexcept { std::free (p); }
 
 private:
+    using Complex = juce::dsp::Complex<float>;
+
     juce::dsp::FFT fft;
-    int n, stride;
-    juce::HeapBlock<float> work;
+    int half, stride;
+    std::vector<Complex> twiddles, halfSpectrum, halfSignal;
+    juce::HeapBlock<float> interleaved;
 
     JUCE_DECLARE_NON_COPYABLE (Transform)
 };
@@ -359,11 +398,13 @@ void ZelmarConvolution::loadImpulseResponse (juce::AudioBuffer<float> newRespons
     loadedSampleRate = responseSampleRate;
 }
 
+int ZelmarConvolution::smallestFFTSize (int period) noexcept { return juce::jmax (16, 2 * period); }
+
 int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
 {
     // Costs per period relative to one bin of one spectral product, fitted to timings of
     // this engine: a transform pair per N log2 N, a partition's fixed cost, the copies per
-    // sample. JUCE's built-in FFT is so much slower than FFTW that 2 * period always wins.
+    // sample. JUCE's built-in FFT is so much slower than FFTW that the smallest size always wins.
    #if JUCE_DSP_USE_STATIC_FFTW
     constexpr double transformCost = 1.0, partitionCost = 28.0, copyCost = 5.0;
    #else
@@ -372,16 +413,17 @@ int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
     constexpr int largestFFTSize = 1 << 16;
 
     responseLength = juce::jmax (1, responseLength);
-    int best = 2 * period;
+    const auto smallest = smallestFFTSize (period);
+    int best = smallest;
     double bestCost = 0.0;
 
-    for (int n = 2 * period; n <= juce::jmax (2 * period, largestFFTSize); n *= 2)
+    for (int n = smallest; n <= juce::jmax (smallest, largestFFTSize); n *= 2)
     {
         const auto partitions = (responseLength + (n - period) - 1) / (n - period);
         const auto cost = transformCost * n * std::log2 ((double) n)
                         + partitions * ((double) roundUpToLine (n / 2 + 1) + partitionCost)
                         + copyCost * n;
-        if (n == 2 * period || cost < bestCost)
+        if (n == smallest || cost < bestCost)
         {
             best = n;
             bestCost = cost;
@@ -401,8 +443,9 @@ void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec, int fftSize
 
     const auto length = prepared.getNumSamples();
     const auto period = juce::nextPowerOfTwo (juce::jmax (1, (int) spec.maximumBlockSize));
-    const auto size = fftSizeToUse >= 2 * period && juce::isPowerOfTwo (fftSizeToUse) ? fftSizeToUse
-                                                                                   : chooseFFTSize (length, period);
+    const auto size = fftSizeToUse >= smallestFFTSize (period) && juce::isPowerOfTwo (fftSizeToUse)
+                          ? fftSizeToUse
+                          : chooseFFTSize (length, period);
     jassert (fftSizeToUse == 0 || size == fftSizeToUse);
     const auto stride = roundUpToLine (size / 2 + 1);
     const auto spectrumFloats = 2 * stride;

@@ -26,8 +26,8 @@ public:
     void loadImpulseResponse (juce::AudioBuffer<float> response, double responseSampleRate, Trim trim);
 
     // Builds the engine for the kept response at the spec's rate; allocates and plans.
-    // fftSizeToUse, if given, must be a power of two at least twice the partition period;
-    // 0 leaves the choice to chooseFFTSize.
+    // fftSizeToUse, if given, must be a power of two of at least smallestFFTSize of the
+    // partition period; 0 leaves the choice to chooseFFTSize.
     void prepare (const juce::dsp::ProcessSpec& spec, int fftSizeToUse = 0);
     void reset() noexcept;
 
@@ -57,9 +57,11 @@ public:
     // "FFTW" or "JUCE FFT": the transform this build runs on.
     static const char* getBackendName() noexcept;
 
-    // Transform size for a response length and partition period: the cheapest of 2, 4, 8...
-    // times the period under a cost model of the transforms and the spectral products.
+    // Transform size for a response length and partition period: the cheapest power of two
+    // from smallestFFTSize (twice the period, at least 16) up, under a cost model of the
+    // transforms and the spectral products.
     static int chooseFFTSize (int responseLength, int period) noexcept;
+    static int smallestFFTSize (int period) noexcept;
 
 private:
     class Transform;
