@@ -5,6 +5,7 @@
 
 #include "BinaryData.h"
 #include "processor/Processor.h"
+#include "tests/common/BusLayouts.h"
 
 #include <atomic>
 #include <cmath>
@@ -18,19 +19,6 @@ using counting_hooks::Counts;
 using counting_hooks::ScopedCounting;
 
 void* volatile sink = nullptr;
-
-juce::AudioChannelSet channelSet (int channels)
-{
-    return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-}
-
-juce::AudioProcessor::BusesLayout layoutOf (int ins, int outs)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channelSet (ins));
-    layout.outputBuses.add (channelSet (outs));
-    return layout;
-}
 
 constexpr double sampleRate = 48000.0;
 constexpr int maxBlockSize = 512;
@@ -169,7 +157,7 @@ TEST (RealtimeProcessing, ProcessBlockNeverAllocatesOrLocks)
     {
         SCOPED_TRACE (c.name);
         Processor p;
-        ASSERT_TRUE (p.setBusesLayout (layoutOf (c.ins, c.outs)));
+        ASSERT_TRUE (p.setBusesLayout (bus_layouts::layoutOf (c.ins, c.outs)));
         p.prepareToPlay (sampleRate, maxBlockSize);
 
         ParameterMover mover (p);
