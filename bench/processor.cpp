@@ -16,6 +16,7 @@
 #include <ctime>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #if JUCE_DSP_USE_STATIC_FFTW
@@ -195,26 +196,26 @@ void juceConvolution (benchmark::State& state)
     runConvolution (state, *conv, rate, n);
 }
 
-void chainArgs (benchmark::internal::Benchmark* b)
+// Registered rate by rate and block by block, so the cases compared sit next to each other
+// in time (on a shared machine the load drifts over a run).
+void registerBenchmarks()
 {
-    for (int r = 0; r < (int) std::size (rates); ++r)
-        for (auto n : blockSizes)
-            b->Args ({ r, n });
-}
+    using Fn = void (*) (benchmark::State&);
+    const std::pair<const char*, Fn> perBlock[] = {
+        { "wholeChain", wholeChain }, { "wholeChainJuceCabinet", wholeChainJuceCabinet },
+        { "network", network }, { "cabinet", cabinet },
+    };
 
-void juceConvolutionArgs (benchmark::internal::Benchmark* b)
-{
     for (int r = 0; r < (int) std::size (rates); ++r)
         for (auto n : blockSizes)
+        {
+            for (const auto& [name, fn] : perBlock)
+                benchmark::RegisterBenchmark (name, fn)->Args ({ r, n })->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
             for (auto head : { 0, 256, 1024 })
-                b->Args ({ r, n, head });
+                benchmark::RegisterBenchmark ("juceConvolution", juceConvolution)
+                    ->Args ({ r, n, head })->ArgNames ({ "rate", "block", "head" })->Unit (benchmark::kMicrosecond);
+        }
 }
-
-BENCHMARK (wholeChain)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (wholeChainJuceCabinet)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (network)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (cabinet)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (juceConvolution)->Apply (juceConvolutionArgs)->ArgNames ({ "rate", "block", "head" })->Unit (benchmark::kMicrosecond);
 
 // CPU time of the calling thread: unlike the wall clock it leaves out the time the thread
 // was preempted, which on a busy machine decides the worst block.
@@ -402,6 +403,7 @@ void printSummary()
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    registerBenchmarks();
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
