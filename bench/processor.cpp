@@ -1,6 +1,7 @@
-// Cost of the audio chain: the whole processBlock, the neural drive alone and the cabinet
-// convolution alone, as real-time factors (seconds of audio per second of CPU), then the
-// share of each and the worst single block against the block's duration. The cabinet runs
+// Cost of the audio chain: the whole processBlock, the neural drive alone (on signal and on
+// silence) and the cabinet convolution alone, as real-time factors (seconds of audio per
+// second of CPU), then the share of each and the worst single block against the block's
+// duration. The cabinet runs
 // on ZelmarConvolution; JUCE's juce::dsp::Convolution (the engine the chain had before) runs
 // beside it in the same loop, alone and inside an otherwise identical chain.
 #include <JuceHeader.h>
@@ -76,6 +77,15 @@ std::unique_ptr<ZelmarConvolution> makeCabinet (const juce::dsp::ProcessSpec& sp
     return conv;
 }
 
+// The neural drive alone, prepared and loaded with the embedded model as the stomp stage does.
+std::unique_ptr<GainStageFullMLProc> makeDriveRuntime (double rate, int blockSize)
+{
+    auto runtime = std::make_unique<GainStageFullMLProc>();
+    runtime->prepare (rate, blockSize);
+    runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+    return runtime;
+}
+
 // The chain as it was: the same processor with the stomp stage's steps run around JUCE's
 // convolution instead of the stage's own.
 class ProcessorWithJuceCabinet : public Processor
@@ -143,9 +153,7 @@ void network (benchmark::State& state)
 {
     const auto rate = rates[state.range (0)];
     const auto n = (int) state.range (1);
-    auto runtime = std::make_unique<GainStageFullMLProc>();
-    runtime->prepare (rate, n);
-    runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+    auto runtime = makeDriveRuntime (rate, n);
     juce::AudioBuffer<float> buffer (2, n);
     Signal signal (rate);
 
@@ -155,6 +163,24 @@ void network (benchmark::State& state)
         signal.fill (buffer);
         buffer.applyGain (0.1f);
         state.ResumeTiming();
+        runtime->processBlock (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    setRealTimeCounter (state, n, rate);
+}
+
+// The runtime on silent blocks inside a long silence: the gate's whole-block pass.
+void networkInSilence (benchmark::State& state)
+{
+    const auto rate = rates[state.range (0)];
+    const auto n = (int) state.range (1);
+    auto runtime = makeDriveRuntime (rate, n);
+    juce::AudioBuffer<float> buffer (2, n);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.0f); // not flagged cleared: the gate, not the flag, skips it
+
+    for (auto _ : state)
+    {
         runtime->processBlock (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -203,7 +229,7 @@ void registerBenchmarks()
     using Fn = void (*) (benchmark::State&);
     const std::pair<const char*, Fn> perBlock[] = {
         { "wholeChain", wholeChain }, { "wholeChainJuceCabinet", wholeChainJuceCabinet },
-        { "network", network }, { "cabinet", cabinet },
+        { "network", network }, { "networkInSilence", networkInSilence }, { "cabinet", cabinet },
     };
 
     for (int r = 0; r < (int) std::size (rates); ++r)
@@ -276,9 +302,7 @@ void printSummary()
             p.prepareToPlay (rate, n);
             ProcessorWithJuceCabinet old;
             old.prepareToPlay (rate, n);
-            auto runtime = std::make_unique<GainStageFullMLProc>();
-            runtime->prepare (rate, n);
-            runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+            auto runtime = makeDriveRuntime (rate, n);
             auto conv = makeCabinet (spec);
             auto juceConv = makeJuceCabinet (spec);
 
