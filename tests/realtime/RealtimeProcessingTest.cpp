@@ -5,6 +5,7 @@
 
 #include "BinaryData.h"
 #include "processor/Processor.h"
+#include "processor/ZelmarConvolution.h"
 #include "tests/common/BusLayouts.h"
 
 #include <atomic>
