@@ -7,7 +7,8 @@
 
 // Zero-latency, uniformly partitioned FFT convolution with a fixed impulse response.
 // Everything is built in prepare (plans, spectra, history), so process neither allocates
-// nor locks. The response is held the way juce::dsp::Convolution holds it when loaded
+// nor waits on a lock (on JUCE's built-in FFT it takes that FFT's own spin lock, which only
+// this instance's processing ever holds). The response is held the way juce::dsp::Convolution holds it when loaded
 // with Stereo::yes and Normalise::no: at most two channels, optionally trimmed below
 // -80 dB, resampled to the prepared rate and scaled by (response rate / prepared rate).
 // A mono response serves every channel.
