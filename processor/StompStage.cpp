@@ -37,13 +37,10 @@ void StompStage::prepareWithZelmarSpec (const ZelmarSpec& zelmarSpec)
     drive.gainStage.setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize,
                                  LSTM, Size24, true);
 
-    // The second prepare builds the engine from the response synchronously.
-    convolution.prepare (spec);
+    // The whole response, trimmed, held as juce::dsp::Convolution holds it when loaded with
+    // Stereo::yes and Normalise::no; prepare resamples it to the host rate and builds the engine.
     convolution.loadImpulseResponse (BinaryData::KESTRAM_CAB_wav, (size_t) BinaryData::KESTRAM_CAB_wavSize,
-                                     juce::dsp::Convolution::Stereo::yes,
-                                     juce::dsp::Convolution::Trim::yes,
-                                     0,
-                                     juce::dsp::Convolution::Normalise::no);
+                                     ZelmarConvolution::Trim::yes);
     convolution.prepare (spec);
     convolution.reset();
 

@@ -4,6 +4,7 @@
 
 #include "processor/ParameterConnectedProcessor.h"
 #include "processor/ZelmarBuffer.h"
+#include "processor/ZelmarConvolution.h"
 #include "processor/ZelmarNNDistortionFullGain.h"
 #include "processor/ZelmarSpec.h"
 
@@ -29,13 +30,10 @@ public:
 
     // -15 dB, the float nearest 10^(-15/20).
     static constexpr float outputGain = 0.17782794f;
-    // Head of a non-uniform partitioned convolution, in samples; 0 is JUCE's uniform one,
-    // which is faster on FFTW for the cabinet's short response and spends evenly per block.
-    static constexpr int convolutionHeadSize = 0;
 
     double sampleRate = 44100.0;
     ZelmarNNDistortionFullGain drive;
-    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize } };
+    ZelmarConvolution convolution;
     std::atomic<float>* modelParameter = nullptr;
     float modelValue = 0.0f;
     juce::String modelParameterID;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/ZelmarLegacyUpdatedProcessor.h"
+#include "tests/common/BusLayouts.h"
 
 #include <cmath>
 #include <limits>
@@ -34,24 +35,7 @@ public:
     juce::AudioBuffer<float> seen;
 };
 
-juce::AudioChannelSet channelSet (int channels)
-{
-    switch (channels)
-    {
-        case 0: return juce::AudioChannelSet::disabled();
-        case 1: return juce::AudioChannelSet::mono();
-        case 2: return juce::AudioChannelSet::stereo();
-        default: return juce::AudioChannelSet::discreteChannels (channels);
-    }
-}
-
-juce::AudioProcessor::BusesLayout layoutOf (int ins, int outs)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channelSet (ins));
-    layout.outputBuses.add (channelSet (outs));
-    return layout;
-}
+using bus_layouts::layoutOf;
 
 constexpr float left = 0.2f;
 constexpr float right = 0.6f;

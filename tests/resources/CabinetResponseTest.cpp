@@ -1,6 +1,7 @@
 #include "tests/fixtures/CabinetResponse.h"
 
 #include "BinaryData.h"
+#include "processor/ZelmarConvolution.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
@@ -120,9 +121,27 @@ TEST (CabinetResponse, WavReaderReadsMono24Bit38000Frames)
     EXPECT_GT (range.getStart(), -range.getEnd());
 }
 
+// Both engines, JUCE's and the chain's, hold the trimmed response the fixture records.
 TEST (CabinetResponse, ConvolutionKeepsTheRecordedTrimmedLength)
 {
     const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+
+    // The response starts at trimmedStart: an impulse comes out with the peak that many
+    // frames earlier than in the file.
+    const auto peakOfImpulseResponse = [] (auto& convolution)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        block.setSample (0, 0, 1.0f);
+        juce::dsp::AudioBlock<float> audio (block);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (audio));
+        int peakAt = 0;
+        for (int i = 1; i < 512; ++i)
+            if (std::abs (block.getSample (0, i)) > std::abs (block.getSample (0, peakAt)))
+                peakAt = i;
+        return peakAt;
+    };
+
     juce::dsp::Convolution convolution;
     convolution.prepare (spec);
     convolution.loadImpulseResponse (BinaryData::KESTRAM_CAB_wav, (size_t) BinaryData::KESTRAM_CAB_wavSize,
@@ -130,17 +149,12 @@ TEST (CabinetResponse, ConvolutionKeepsTheRecordedTrimmedLength)
                                      juce::dsp::Convolution::Normalise::no);
     convolution.prepare (spec); // runs the pending load on this thread
     EXPECT_EQ (convolution.getCurrentIRSize(), cabinet_response::trimmedLength);
+    EXPECT_EQ (peakOfImpulseResponse (convolution), cabinet_response::peakFrame - cabinet_response::trimmedStart);
 
-    // The response starts at trimmedStart: an impulse comes out with the peak that many
-    // frames earlier than in the file.
-    juce::AudioBuffer<float> block (2, 512);
-    block.clear();
-    block.setSample (0, 0, 1.0f);
-    juce::dsp::AudioBlock<float> audio (block);
-    convolution.process (juce::dsp::ProcessContextReplacing<float> (audio));
-    int peakAt = 0;
-    for (int i = 1; i < 512; ++i)
-        if (std::abs (block.getSample (0, i)) > std::abs (block.getSample (0, peakAt)))
-            peakAt = i;
-    EXPECT_EQ (peakAt, cabinet_response::peakFrame - cabinet_response::trimmedStart);
+    ZelmarConvolution cabinet;
+    ASSERT_TRUE (cabinet.loadImpulseResponse (BinaryData::KESTRAM_CAB_wav, (size_t) BinaryData::KESTRAM_CAB_wavSize,
+                                              ZelmarConvolution::Trim::yes));
+    cabinet.prepare (spec);
+    EXPECT_EQ (cabinet.getCurrentIRSize(), cabinet_response::trimmedLength);
+    EXPECT_EQ (peakOfImpulseResponse (cabinet), cabinet_response::peakFrame - cabinet_response::trimmedStart);
 }
