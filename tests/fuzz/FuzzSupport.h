@@ -1,0 +1,58 @@
+#pragma once
+
+// Shared set-up of the libFuzzer targets in this folder.
+
+#include <JuceHeader.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// libFuzzer's entry points, which every target defines.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
+namespace fuzz
+{
+// JUCE with a message manager on the fuzzing thread, for the whole run. Refuses to run
+// outside a throw-away HOME (tests/run-with-home.sh), since the targets write preset and
+// settings files under it; the folders are fixed when the program loads, so HOME has to be
+// set before it starts.
+inline void initialiseJuce()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    if (! home.contains ("vorka6-test-home"))
+    {
+        std::fprintf (stderr, "run the fuzz targets through tests/run-with-home.sh (HOME is %s)\n",
+                      home.toRawUTF8());
+        std::exit (2);
+    }
+
+    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    if (juce == nullptr)
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+}
+
+// Runs every message posted so far (calls made asynchronously, due timers), so that nothing
+// piles up from one input to the next. Returns as soon as the queue has been worked through.
+inline void drainMessages()
+{
+    auto* mm = juce::MessageManager::getInstance();
+    bool reached = false;
+    juce::MessageManager::callAsync ([&reached] { reached = true; });
+    for (int i = 0; ! reached && i < 100000; ++i)
+        mm->runDispatchLoopUntil (0);
+}
+
+// The input as a file's content, written in one piece.
+inline void writeFile (const juce::File& file, const uint8_t* data, size_t size)
+{
+    file.getParentDirectory().createDirectory();
+    if (! file.replaceWithData (data, size))
+    {
+        std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+        std::abort();
+    }
+}
+} // namespace fuzz
