@@ -75,10 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
+    // A refused text changes nothing, so only a loaded model is put in service (reset, whose
+    // warm-up is the costly part) and run.
     const auto variant = variantNamed (data, size);
-    rig->runtime->setNewModel (reinterpret_cast<const char*> (data), (int) size, variant.type, variant.size, true);
-
-    rig->buffer.makeCopyOf (rig->block, true);
-    rig->runtime->processBlock (rig->buffer);
+    auto& runtime = *rig->runtime;
+    if (runtime.setNewModel (reinterpret_cast<const char*> (data), (int) size, variant.type, variant.size, false))
+    {
+        runtime.reset();
+        rig->buffer.makeCopyOf (rig->block, true);
+        runtime.processBlock (rig->buffer);
+    }
     return 0;
 }

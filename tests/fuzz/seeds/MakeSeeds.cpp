@@ -45,10 +45,9 @@ void setParameter (Processor& p, const juce::String& id, float plainValue)
 
 void writeStates()
 {
+    // A fresh instance's state is the golden blob of tests/fixtures/state, which scripts/fuzz adds.
     Processor p;
     juce::MemoryBlock block;
-    p.getStateInformation (block);
-    put ("host_state", "fresh.bin", block);
 
     setParameter (p, "model", 11.0f);
     setParameter (p, "mono-input", 1.0f);
