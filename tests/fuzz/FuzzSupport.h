@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 // libFuzzer's entry points, which every target defines.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
@@ -18,7 +17,8 @@ namespace fuzz
 // JUCE with a message manager on the fuzzing thread, for the whole run. Refuses to run
 // outside a throw-away HOME (tests/run-with-home.sh), since the targets write preset and
 // settings files under it; the folders are fixed when the program loads, so HOME has to be
-// set before it starts.
+// set before it starts. JUCE is never shut down: libFuzzer ends the run with exit(), after
+// JUCE's own statics may have gone, and what the targets keep stays reachable.
 inline void initialiseJuce()
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
@@ -29,9 +29,8 @@ inline void initialiseJuce()
         std::exit (2);
     }
 
-    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-    if (juce == nullptr)
-        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
 }
 
 // Runs every message posted so far (calls made asynchronously, due timers), so that nothing
