@@ -25,8 +25,8 @@ struct FakeCounters
 class FakeAudioDevice : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice (const FakeDeviceSpec& s, const juce::String& typeName, FakeCounters& c)
-        : juce::AudioIODevice (s.name, typeName), spec (s), counters (c) {}
+    FakeAudioDevice (const FakeDeviceSpec& s, const juce::String& deviceTypeName, FakeCounters& c)
+        : juce::AudioIODevice (s.name, deviceTypeName), spec (s), counters (c) {}
     ~FakeAudioDevice() override { close(); }
 
     juce::StringArray getOutputChannelNames() override { return spec.outputs; }
