@@ -33,7 +33,7 @@ inline void initialiseJuce()
     juce::ignoreUnused (juce);
 }
 
-// Runs every message posted so far (calls made asynchronously, due timers), so that nothing
+// Runs every message posted so far (asynchronous calls, timer callbacks), so that nothing
 // piles up from one input to the next. Returns as soon as the queue has been worked through.
 inline void drainMessages()
 {

@@ -4,6 +4,9 @@
 
 #include "processor/Processor.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;

@@ -1,12 +1,18 @@
-// Drive model text -> GainStageFullMLProc::setNewModel on a prepared runtime, then one block.
-// The variant is the one the text names (first layer's type and width) when it parses, so
-// well-formed models reach the weight loading; otherwise the embedded model's LSTM 24.
+// Drive model text -> GainStageFullMLProc::setNewModel on a prepared runtime; a model it takes
+// is put in service and runs one block. The variant is the one the text names (first layer's
+// type and width) when it parses, so well-formed models reach the weight loading; otherwise
+// the embedded model's LSTM 24.
 
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "processor/neural/GainStageFullMLProc.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <memory>
 
 namespace
 {
