@@ -2,26 +2,21 @@
 # plug-in library. Only with -DVORKA6_FUZZ=ON (which needs -DVORKA6_SANITIZE=ON and clang).
 # scripts/fuzz makes the seed corpus (with fuzz_seeds) and runs each target for a bounded time.
 if(VORKA6_FUZZ)
+    function(vorka6_fuzz_program name)
+        add_executable(${name} ${ARGN})
+        target_include_directories(${name} PRIVATE
+            ${CMAKE_SOURCE_DIR}
+            $<TARGET_PROPERTY:Vorka6,INCLUDE_DIRECTORIES>)
+        target_link_libraries(${name} PRIVATE Vorka6)
+    endfunction()
+
     file(GLOB VORKA6_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
-    set(VORKA6_FUZZ_TARGETS)
     foreach(src ${VORKA6_FUZZ_SOURCES})
         get_filename_component(name ${src} NAME_WE)
-        add_executable(fuzz_${name} ${src})
-        target_include_directories(fuzz_${name} PRIVATE
-            ${CMAKE_SOURCE_DIR}
-            $<TARGET_PROPERTY:Vorka6,INCLUDE_DIRECTORIES>)
-        target_link_libraries(fuzz_${name} PRIVATE Vorka6)
+        vorka6_fuzz_program(fuzz_${name} ${src})
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-        list(APPEND VORKA6_FUZZ_TARGETS fuzz_${name})
     endforeach()
 
-    # Writes the seeds the product itself makes (host state, preset, settings, WAV files).
-    file(GLOB VORKA6_FUZZ_SEED_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/seeds/*.cpp)
-    if(VORKA6_FUZZ_SEED_SOURCES)
-        add_executable(fuzz_seeds ${VORKA6_FUZZ_SEED_SOURCES})
-        target_include_directories(fuzz_seeds PRIVATE
-            ${CMAKE_SOURCE_DIR}
-            $<TARGET_PROPERTY:Vorka6,INCLUDE_DIRECTORIES>)
-        target_link_libraries(fuzz_seeds PRIVATE Vorka6)
-    endif()
+    # Writes the seeds the product itself makes (host states, presets, settings, WAV files).
+    vorka6_fuzz_program(fuzz_seeds ${CMAKE_SOURCE_DIR}/tests/fuzz/seeds/MakeSeeds.cpp)
 endif()

@@ -33,6 +33,14 @@ inline void initialiseJuce()
     juce::ignoreUnused (juce);
 }
 
+// The target's fixture: made on first use, once JUCE is up, and kept for the whole run.
+template <typename Fixture>
+Fixture& fixture()
+{
+    static auto* instance = (initialiseJuce(), new Fixture());
+    return *instance;
+}
+
 // Runs every message posted so far (asynchronous calls, timer callbacks), so that nothing
 // piles up from one input to the next. Returns as soon as the queue has been worked through.
 inline void drainMessages()

@@ -27,27 +27,25 @@ struct Rig
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer midi;
 };
-
-Rig* rig = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzz::initialiseJuce();
-    rig = new Rig(); // lives for the whole run
+    fuzz::fixture<Rig>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& p = rig->processor;
+    auto& rig = fuzz::fixture<Rig>();
+    auto& p = rig.processor;
     p.setStateInformation (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
 
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
 
-    rig->buffer.makeCopyOf (rig->block, true);
-    p.processBlock (rig->buffer, rig->midi);
+    rig.buffer.makeCopyOf (rig.block, true);
+    p.processBlock (rig.buffer, rig.midi);
 
     fuzz::drainMessages();
     return 0;

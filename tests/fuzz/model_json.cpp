@@ -65,14 +65,11 @@ struct Rig
     juce::AudioBuffer<float> block { 2, blockSize };
     juce::AudioBuffer<float> buffer { 2, blockSize };
 };
-
-Rig* rig = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzz::initialiseJuce();
-    rig = new Rig(); // lives for the whole run
+    fuzz::fixture<Rig>();
     return 0;
 }
 
@@ -84,12 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // A refused text changes nothing, so only a loaded model is put in service (reset, whose
     // warm-up is the costly part) and run.
     const auto variant = variantNamed (data, size);
-    auto& runtime = *rig->runtime;
+    auto& rig = fuzz::fixture<Rig>();
+    auto& runtime = *rig.runtime;
     if (runtime.setNewModel (reinterpret_cast<const char*> (data), (int) size, variant.type, variant.size, false))
     {
         runtime.reset();
-        rig->buffer.makeCopyOf (rig->block, true);
-        runtime.processBlock (rig->buffer);
+        rig.buffer.makeCopyOf (rig.block, true);
+        runtime.processBlock (rig.buffer);
     }
     return 0;
 }

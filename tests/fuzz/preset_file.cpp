@@ -7,19 +7,17 @@
 namespace
 {
 const juce::String presetName { "Fuzzed" };
-Processor* processor = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzz::initialiseJuce();
-    processor = new Processor(); // lives for the whole run
+    fuzz::fixture<Processor>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& manager = processor->stateAndPresetManager;
+    auto& manager = fuzz::fixture<Processor>().stateAndPresetManager;
     const auto& folder = StateAndPresetManager::presetDirectory;
 
     // Only this input's file: a load may save a preset under the name the file carries.
