@@ -1,6 +1,6 @@
-// Cost of the audio chain: the whole processBlock, the neural drive alone and the cabinet
-// convolution alone, as real-time factors (seconds of audio per second of CPU), then the
-// share of each and the worst single block against the block's duration.
+// Cost of the audio chain: the whole processBlock, the neural drive alone (on signal and on
+// silence) and the cabinet convolution alone, as real-time factors (seconds of audio per
+// second of CPU), then the share of each and the worst single block against the block's duration.
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
@@ -54,6 +54,15 @@ std::unique_ptr<juce::dsp::Convolution> makeCabinet (const juce::dsp::ProcessSpe
     return conv;
 }
 
+// The neural drive alone, prepared and loaded with the embedded model as the stomp stage does.
+std::unique_ptr<GainStageFullMLProc> makeDriveRuntime (double rate, int blockSize)
+{
+    auto runtime = std::make_unique<GainStageFullMLProc>();
+    runtime->prepare (rate, blockSize);
+    runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+    return runtime;
+}
+
 void setRealTimeCounter (benchmark::State& state, int blockSize, double rate)
 {
     state.counters["xRT"] = benchmark::Counter ((double) blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
@@ -84,9 +93,7 @@ void network (benchmark::State& state)
 {
     const auto rate = rates[state.range (0)];
     const auto n = (int) state.range (1);
-    auto runtime = std::make_unique<GainStageFullMLProc>();
-    runtime->prepare (rate, n);
-    runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+    auto runtime = makeDriveRuntime (rate, n);
     juce::AudioBuffer<float> buffer (2, n);
     Signal signal (rate);
 
@@ -96,6 +103,24 @@ void network (benchmark::State& state)
         signal.fill (buffer);
         buffer.applyGain (0.1f);
         state.ResumeTiming();
+        runtime->processBlock (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    setRealTimeCounter (state, n, rate);
+}
+
+// The runtime on silent blocks inside a long silence: the gate's whole-block pass.
+void networkInSilence (benchmark::State& state)
+{
+    const auto rate = rates[state.range (0)];
+    const auto n = (int) state.range (1);
+    auto runtime = makeDriveRuntime (rate, n);
+    juce::AudioBuffer<float> buffer (2, n);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.0f); // not flagged cleared: the gate, not the flag, skips it
+
+    for (auto _ : state)
+    {
         runtime->processBlock (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -140,6 +165,7 @@ void convolutionArgs (benchmark::internal::Benchmark* b)
 
 BENCHMARK (wholeChain)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (network)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (networkInSilence)->Apply (chainArgs)->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (convolution)->Apply (convolutionArgs)->ArgNames ({ "rate", "block", "head" })->Unit (benchmark::kMicrosecond);
 
 using Clock = std::chrono::steady_clock;
@@ -160,9 +186,7 @@ void printSummary()
             const auto blocks = (int) (20.0 * rate / n);
             Processor p;
             p.prepareToPlay (rate, n);
-            auto runtime = std::make_unique<GainStageFullMLProc>();
-            runtime->prepare (rate, n);
-            runtime->setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize, LSTM, Size24, true);
+            auto runtime = makeDriveRuntime (rate, n);
             auto conv = makeCabinet ({ rate, (juce::uint32) n, 2 }, StompStage::convolutionHeadSize);
 
             juce::AudioBuffer<float> in (2, n), buffer (2, n);

@@ -7,7 +7,8 @@ if(VORKA6_NEURAL_SANITIZED_SOURCES AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
     target_include_directories(tests_neural_sanitized PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(tests_neural_sanitized PRIVATE -O1 -g ${VORKA6_SANITIZE_FLAGS})
     target_link_options(tests_neural_sanitized PRIVATE ${VORKA6_SANITIZE_FLAGS})
-    target_link_libraries(tests_neural_sanitized PRIVATE nlohmann_json::nlohmann_json GTest::gtest_main)
+    target_link_libraries(tests_neural_sanitized PRIVATE nlohmann_json::nlohmann_json GTest::gtest_main
+        juce::juce_recommended_warning_flags)
     add_test(NAME neural_sanitized
         COMMAND ${CMAKE_SOURCE_DIR}/tests/run-with-home.sh $<TARGET_FILE:tests_neural_sanitized>)
     set_tests_properties(neural_sanitized PROPERTIES

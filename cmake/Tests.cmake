@@ -41,3 +41,12 @@ foreach(t editor standalone)
         set_tests_properties(${t} PROPERTIES RESOURCE_LOCK x11-desktop)
     endif()
 endforeach()
+
+# The standalone window tests read window-manager hints and resize windows as a window manager.
+if(TARGET tests_standalone)
+    find_package(X11 REQUIRED)
+    target_link_libraries(tests_standalone PRIVATE X11::X11)
+endif()
+
+# tools/check_warnings.py (run by scripts/test on the build log) on a made-up log.
+add_test(NAME check_warnings COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/CheckWarningsTest.sh)

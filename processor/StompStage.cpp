@@ -29,6 +29,10 @@ void StompStage::prepareWithZelmarSpec (const ZelmarSpec& zelmarSpec)
 
     drive.prepareCompressor (spec);
 
+    // The conditioning target first: the runtime's prepare and its warm-up after the load then
+    // start the smoothers and the networks at the knob's value instead of ramping from an older one.
+    updateAllParameters();
+
     drive.gainStage.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
     drive.gainStage.setNewModel (BinaryData::KESTRAM_DRIVE_json, BinaryData::KESTRAM_DRIVE_jsonSize,
                                  LSTM, Size24, true);
@@ -44,8 +48,6 @@ void StompStage::prepareWithZelmarSpec (const ZelmarSpec& zelmarSpec)
     convolution.reset();
 
     preparedChannels = (int) spec.numChannels;
-
-    updateAllParameters();
 }
 
 void StompStage::connectAllParameters()

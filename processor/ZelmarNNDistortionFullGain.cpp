@@ -6,6 +6,9 @@ ZelmarNNDistortionFullGain::ZelmarNNDistortionFullGain()
     compressorThresholdDb = 0.0f;
     // "model" 0..15 becomes a conditioning value 0..1.
     modelDivisor = 15.0f;
+    // The gains start where they stand: the first block is not ramped down from 0 dB.
+    previousInputGainDb = inputGainDb;
+    previousOutputGainDb = outputGainDb;
 }
 
 ZelmarNNDistortionFullGain::~ZelmarNNDistortionFullGain() = default;

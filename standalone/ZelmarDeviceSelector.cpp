@@ -247,12 +247,12 @@ int MidiList::getNumRows()
     return items.size();
 }
 
-void MidiList::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+void MidiList::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
 {
     if (! juce::isPositiveAndBelow (row, items.size()))
         return;
 
-    if (selected)
+    if (rowIsSelected)
     {
         const auto c = findColour (juce::TextEditor::highlightColourId, false);
         g.fillAll (c.withMultipliedAlpha (0.3f));

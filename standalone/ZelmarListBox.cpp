@@ -1,7 +1,7 @@
 #include "standalone/ZelmarListBox.h"
 
-ZelmarListBox::ZelmarListBox (const juce::String& name, juce::ListBoxModel* model)
-    : FloatPrecisionListBox (name, model)
+ZelmarListBox::ZelmarListBox (const juce::String& name, juce::ListBoxModel* listModel)
+    : FloatPrecisionListBox (name, listModel)
 {
 }
 

@@ -10,7 +10,7 @@
 class ZelmarListBox : public FloatPrecisionListBox
 {
 public:
-    ZelmarListBox (const juce::String& name, juce::ListBoxModel* model);
+    ZelmarListBox (const juce::String& name, juce::ListBoxModel* listModel);
     ~ZelmarListBox() override;
 
     void paint (juce::Graphics& g) override;

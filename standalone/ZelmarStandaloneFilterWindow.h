@@ -28,6 +28,8 @@ public:
     StandalonePluginHolder* getPluginHolder() const noexcept { return pluginHolder.get(); }
 
     void closeButtonPressed() override;
+    void resized() override;
+    void moved() override;
 
     // Height of the mute notification relative to the default; kept for the editor to set.
     float muteNotificationHeightMultiplier = 1.0f;
@@ -37,6 +39,11 @@ public:
 private:
     class EditorConstrainer;
     std::unique_ptr<EditorConstrainer> constrainer;
+    bool holdingSize = false;
+
+    // The content border plus the native frame, once the window manager has told it.
+    BorderSize<int> borderAroundEditor();
+    void updateSizeLimits();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelmarStandaloneFilterWindow)
 };

@@ -1,6 +1,62 @@
 #include "processor/neural/GainStageFullMLProc.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+int holdSamplesAt (double rate) { return static_cast<int> (std::ceil (GainStageFullMLProc::silenceHoldSeconds * rate)); }
+
+// |x| <= 10^(gateDb / 20) (3.1622778e-7), compared on the bits of |x|: non-negative floats
+// order like their bit patterns, and NaN and infinity lie above, so they count as signal.
+// Integer operations let the compiler vectorise the block scan.
+constexpr std::uint32_t gateBits = 0x34a9c604u;
+
+inline bool isSilent (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return (bits & 0x7fffffffu) <= gateBits;
+}
+
+bool isSilentFrame (const float* const* channels, int numChannels, int n) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (! isSilent (channels[ch][n]))
+            return false;
+    return true;
+}
+
+bool isSilentBlock (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        std::uint32_t loud = 0;
+        for (int n = 0; n < numSamples; ++n)
+            loud |= isSilent (channels[ch][n]) ? 0u : 1u;
+        if (loud != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+GainStageFullMLProc::GainStageFullMLProc()
+    : silenceHoldSamples (holdSamplesAt (sampleRate)),
+      silentRun (silenceHoldSamples)
+{
+    // JUCE's default filter state has room for one channel only.
+    prepareDcBlocker (blockSize);
+}
+
+void GainStageFullMLProc::prepareDcBlocker (int maximumBlockSize)
+{
+    dcBlocker.reset();
+    dcBlocker.prepare ({ sampleRate, static_cast<juce::uint32> (juce::jmax (maximumBlockSize, 0)), static_cast<juce::uint32> (maxChannels) });
+    dcBlocker.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    dcBlocker.setCutoffFrequency (10.0f);
+}
 
 void GainStageFullMLProc::prepare (double newSampleRate, int newBlockSize)
 {
@@ -8,13 +64,13 @@ void GainStageFullMLProc::prepare (double newSampleRate, int newBlockSize)
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : modelSampleRate;
     blockSize = newBlockSize;
 
-    dcBlocker.reset();
-    dcBlocker.prepare ({ sampleRate, static_cast<juce::uint32> (juce::jmax (newBlockSize, 0)), static_cast<juce::uint32> (maxChannels) });
-    dcBlocker.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    dcBlocker.setCutoffFrequency (10.0f);
+    prepareDcBlocker (newBlockSize);
 
     for (auto& smoother : conditioningSmoothers)
         smoother.reset (sampleRate, smoothingSeconds);
+
+    silenceHoldSamples = holdSamplesAt (sampleRate);
+    silentRun = juce::jmin (silentRun, silenceHoldSamples);
 }
 
 bool GainStageFullMLProc::setNewModel (const char* data, int dataSize, ModelType type, ModelSize size, bool resetAfterLoad)
@@ -80,38 +136,52 @@ void GainStageFullMLProc::processBlock (juce::AudioBuffer<float>& audio)
         return;
 
     const int channels = juce::jmin (audio.getNumChannels(), maxChannels);
-    if (channels < 1)
-        return;
-
     const int numSamples = audio.getNumSamples();
-    float peak = 0.0f;
-    for (int ch = 0; ch < channels; ++ch)
-        peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
-
-    if (! (peak > 0.0f) || ! (std::log10 (peak) * 20.0f > gateDb))
+    if (channels < 1 || numSamples < 1)
         return;
 
-    processCurrentModel (audio);
+    float* const* data = audio.getArrayOfWritePointers();
 
-    juce::dsp::AudioBlock<float> block (audio);
-    auto modelChannels = block.getSubsetChannelBlock (0, static_cast<size_t> (channels));
-    dcBlocker.process (juce::dsp::ProcessContextReplacing<float> (modelChannels));
+    // inside a long silence, a silent block is left as it is in one cheap pass
+    if (silentRun >= silenceHoldSamples && isSilentBlock (data, channels, numSamples))
+        return;
+
+    for (int n = 0; n < numSamples;)
+    {
+        if (silentRun >= silenceHoldSamples)
+            while (n < numSamples && isSilentFrame (data, channels, n))
+                ++n;
+
+        const int start = n;
+        for (; n < numSamples; ++n)
+        {
+            const bool silent = isSilentFrame (data, channels, n);
+            if (silent && silentRun >= silenceHoldSamples)
+                break;
+            silentRun = silent ? silentRun + 1 : 0;
+        }
+
+        if (n > start)
+            processRange (data, channels, start, n - start);
+    }
 }
 
 void GainStageFullMLProc::processCurrentModel (juce::AudioBuffer<float>& audio)
 {
-    const int channels = juce::jmin (audio.getNumChannels(), maxChannels);
-    const int numSamples = audio.getNumSamples();
+    runNetworks (audio.getArrayOfWritePointers(), juce::jmin (audio.getNumChannels(), maxChannels), 0, audio.getNumSamples());
+}
 
+void GainStageFullMLProc::runNetworks (float* const* channels, int numChannels, int start, int count)
+{
     withVariant (modelType, modelSize, [&] (auto& slots)
     {
-        for (int ch = 0; ch < channels; ++ch)
+        for (int ch = 0; ch < numChannels; ++ch)
         {
             auto& model = slots[static_cast<size_t> (ch)].model;
             auto& smoother = conditioningSmoothers[static_cast<size_t> (ch)];
-            float* samples = audio.getWritePointer (ch);
+            float* samples = channels[ch] + start;
 
-            for (int n = 0; n < numSamples; ++n)
+            for (int n = 0; n < count; ++n)
             {
                 const float input[2] { samples[n], smoother.getNextValue() };
                 samples[n] = model.forward (input);
@@ -120,8 +190,25 @@ void GainStageFullMLProc::processCurrentModel (juce::AudioBuffer<float>& audio)
     });
 }
 
+void GainStageFullMLProc::processRange (float* const* channels, int numChannels, int start, int count)
+{
+    runNetworks (channels, numChannels, start, count);
+
+    // Sample by sample: JUCE's block call also snaps the filter state to zero at the end of
+    // every block, which would tie the output to where blocks end. The gate stops the filter
+    // long before its state could decay into denormals.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* samples = channels[ch] + start;
+        for (int n = 0; n < count; ++n)
+            samples[n] = dcBlocker.processSample (ch, samples[n]);
+    }
+}
+
 void GainStageFullMLProc::reset()
 {
+    dcBlocker.reset();
+
     for (size_t ch = 0; ch < static_cast<size_t> (maxChannels); ++ch)
     {
         auto& smoother = conditioningSmoothers[ch];
@@ -137,5 +224,6 @@ void GainStageFullMLProc::reset()
         });
     }
 
+    silentRun = silenceHoldSamples;
     modelLoading.exchange (false);
 }

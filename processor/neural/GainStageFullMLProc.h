@@ -59,6 +59,10 @@ struct GRUFullModel1L
     in place, with a per-channel conditioning input, a silence gate and a 10 Hz DC blocker.
     Every variant (2 types x 15 sizes x 2 channels) is built up front; loading writes weights.
 
+    The gate decides per sample, so the output never depends on how the host splits its blocks:
+    a sample is skipped (left as it is, nothing advances) when it and every sample of the
+    silenceHoldSeconds before it are at or below -130 dBFS on every channel.
+
     prepare, setNewModel and reset must not run while processBlock runs on the same object. */
 class GainStageFullMLProc
 {
@@ -67,8 +71,14 @@ public:
     static constexpr int warmUpSamples = 5000;
     static constexpr float smoothingSeconds = 0.2f;
     static constexpr float gateDb = -130.0f;
+    // How long every channel must stay at or below the gate before samples are skipped. Inside
+    // a signal the gate is met only around zero crossings, for well under a millisecond at any
+    // audible pitch and level; once a signal stops, the networks' decay and the 10 Hz DC
+    // blocker's ring-out take about this long to fall more than 120 dB below it, so stopping
+    // them then leaves no step.
+    static constexpr double silenceHoldSeconds = 0.3;
 
-    GainStageFullMLProc() = default;
+    GainStageFullMLProc();
 
     void prepare (double newSampleRate, int newBlockSize);
 
@@ -83,16 +93,21 @@ public:
     bool loadModel (const char* data, int dataSize, ModelType type, ModelSize size);
 
     /** Processes channels 0 and 1 in place; further channels are left untouched. Passes the
-        block through while loading, before any model has loaded, and at or below -130 dBFS. */
+        block through while loading and before any model has loaded, and leaves the samples of
+        a long silence as they are (see above). */
     void processBlock (juce::AudioBuffer<float>& buffer);
 
     void processCurrentModel (juce::AudioBuffer<float>& buffer);
 
-    /** Clears the current variant's state, snaps the smoothers to their targets, warms the
-        models up on silence at the conditioning target and clears the loading flag. */
+    /** Clears the current variant's state and the DC blocker's, snaps the smoothers to their
+        targets, warms the models up on silence at the conditioning target and clears the
+        loading flag. */
     void reset();
 
     bool hasLoadedModel() const noexcept { return modelLoaded.load(); }
+
+    /** silenceHoldSeconds at the current sample rate, rounded up. */
+    int getSilenceHoldSamples() const noexcept { return silenceHoldSamples; }
 
     /** Calls f with the slot pair (std::array of 2) of (type, size); false if there is none. */
     template <typename F>
@@ -144,7 +159,17 @@ public:
     juce::dsp::StateVariableTPTFilter<float> dcBlocker;
 
 private:
+    void prepareDcBlocker (int maximumBlockSize);
+    /** Runs the current variant over samples [start, start + count) of each channel. */
+    void runNetworks (float* const* channels, int numChannels, int start, int count);
+    /** Network, then DC blocker, over samples [start, start + count). */
+    void processRange (float* const* channels, int numChannels, int start, int count);
+
     std::atomic<bool> modelLoaded { false };
+    int silenceHoldSamples = 0;
+    // Silent frames in a row before the next sample, up to silenceHoldSamples; at the hold the
+    // runtime stands in silence. The warm-up in reset counts as a long silence.
+    int silentRun = 0;
 
     JUCE_DECLARE_NON_COPYABLE (GainStageFullMLProc)
 };

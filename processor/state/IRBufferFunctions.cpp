@@ -1,10 +1,35 @@
 #include "processor/state/IRBufferFunctions.h"
 
+#include "processor/state/WavStructureCheck.h"
+
+#include <cstring>
+
 namespace
 {
 bool isUsableRate (double rate)
 {
     return std::isfinite (rate) && rate >= IRLimits::minSampleRate && rate <= IRLimits::maxSampleRate;
+}
+
+bool allSamplesFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        // All exponent bits set: an infinity or a NaN. Kept branch-free so it vectorises.
+        const auto* samples = buffer.getReadPointer (ch);
+        uint32_t nonFinite = 0;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            nonFinite |= (uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+        }
+
+        if (nonFinite != 0)
+            return false;
+    }
+
+    return true;
 }
 } // namespace
 
@@ -82,19 +107,13 @@ bool loadDataToBuffer (const void* data, size_t size, ZelmarBuffer& dest, double
     if (data == nullptr || size == 0)
         return false;
 
-    auto* stream = new juce::MemoryInputStream (data, size, true);
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream, true));
-    if (reader == nullptr)
+    // JUCE's reader only ever sees a minimal copy of bytes that passed the structure check.
+    const WavStructureCheck check (data, size);
+    if (! check.passed())
         return false;
 
-    const auto channels = (int) reader->numChannels;
-    if (channels <= 0 || channels > IRLimits::maxChannels || ! isUsableRate (reader->sampleRate)
-        || reader->bitsPerSample <= 0)
-        return false;
-
-    // The header may claim more frames than the bytes hold: never allocate past what is there.
-    const auto bytesPerFrame = (int64_t) channels * (int64_t) ((reader->bitsPerSample + 7) / 8);
-    auto length = juce::jmin (reader->lengthInSamples, (juce::int64) size / (juce::int64) bytesPerFrame);
+    const auto channels = check.getNumChannels();
+    auto length = check.getNumFrames();
 
     if (maxSamples > 0 && maxSamples < length)
         length = maxSamples;
@@ -108,15 +127,31 @@ bool loadDataToBuffer (const void* data, size_t size, ZelmarBuffer& dest, double
     if (! isUsableRate (sampleRate))
         return false;
 
-    const auto ratio = reader->sampleRate / sampleRate;
+    const auto ratio = (double) check.getSampleRate() / sampleRate;
     if (resampledLength ((int) length, ratio) < 0)
         return false;
 
-    ZelmarBuffer temporary (channels, (int) length);
-    if (! reader->read (&temporary, 0, (int) length, 0, true, true))
+    const auto minimal = check.makeMinimalWav (length);
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::MemoryInputStream (minimal, false), true));
+    if (reader == nullptr || (int) reader->numChannels != channels || reader->lengthInSamples != length)
         return false;
 
-    return loadFromTempBufferToBuffer (temporary, dest, ratio);
+    ZelmarBuffer temporary (channels, (int) length);
+    if (! reader->read (&temporary, 0, (int) length, 0, true, true) || ! allSamplesFinite (temporary))
+        return false;
+
+    // dest changes only once the whole result is known to be good. At ratio 1 the result is the
+    // temporary itself, which is what loadFromTempBufferToBuffer's copy would make of it.
+    if (ratio != 1.0)
+    {
+        ZelmarBuffer resampled;
+        if (! loadFromTempBufferToBuffer (temporary, resampled, ratio) || ! allSamplesFinite (resampled))
+            return false;
+        temporary = std::move (resampled);
+    }
+
+    dest = std::move (temporary);
+    return true;
 }
 
 bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& dest, size_t maxBytes)

@@ -25,8 +25,8 @@ void saveBufferToMemoryBlock (juce::AudioBuffer<float>& buffer, juce::MemoryBloc
                               juce::WavAudioFormat& format);
 
 // Reads WAV bytes into dest at sampleRate (0 counts as 44100), at most maxSamples source samples
-// when maxSamples is above 0. Returns false and leaves dest untouched when the bytes are not a
-// readable WAV, or its rate, channel count or length is out of range.
+// when maxSamples is above 0. Returns false and leaves dest untouched when the bytes fail
+// WavStructureCheck, the length is out of range, or a sample is an infinity or a NaN.
 bool loadDataToBuffer (const void* data, size_t size, ZelmarBuffer& dest, double sampleRate,
                        juce::WavAudioFormat& format, int maxSamples);
 

@@ -3,6 +3,8 @@
 #include "editor/PresetManagerComponent.h"
 #include "processor/state/HostInfo.h"
 #include "processor/state/RawXmlData.h"
+#include "processor/state/RegularFile.h"
+#include "processor/state/TemporaryFileName.h"
 
 #include <cmath>
 
@@ -510,8 +512,8 @@ juce::Array<juce::File> StateAndPresetManager::scanPresetDirectory()
         // Listing matches case-insensitively on some systems; keep only our own extension.
         if (! file.getFileName().endsWith (presetExtension) || file.getFileName().startsWithChar ('.'))
             continue;
-        if (file.getFileNameWithoutExtension().isEmpty() || ! file.existsAsFile())
-            continue; // dangling links, folders reached through links
+        if (file.getFileNameWithoutExtension().isEmpty() || ! RegularFile::isRegular (file))
+            continue; // dangling links, folders, FIFOs, devices, sockets
         found.add (file);
     }
 
@@ -672,16 +674,11 @@ bool StateAndPresetManager::loadExternalPreset (const juce::String& name)
     const juce::ScopedLock pl (presetLock);
 
     const auto file = findUserPresetFileLocked (name);
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || file.getSize() > maxPresetFileSize)
+    juce::MemoryBlock content;
+    if (file.getFullPathName().isEmpty() || ! RegularFile::read (file, maxPresetFileSize, content))
         return false;
 
-    std::unique_ptr<juce::XmlElement> xml;
-    {
-        juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly, false);
-        if (mapped.getData() == nullptr || mapped.getSize() > (size_t) maxPresetFileSize)
-            return false;
-        xml = readStateBlob (mapped.getData(), (int) mapped.getSize());
-    }
+    auto xml = readStateBlob (content.getData(), (int) content.getSize());
 
     // Nothing changes unless the file holds a state we can apply.
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
@@ -746,8 +743,7 @@ juce::Result StateAndPresetManager::savePreset (const juce::String& nameIn, bool
         juce::MemoryBlock data;
         createStateBlob (data, false, name);
 
-        const auto temp = presetDirectory.getChildFile ("." + name + ".tmp"
-                                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        const auto temp = TemporaryFileName::siblingFor (target);
         bool written = false;
         {
             juce::FileOutputStream out (temp, 16384);

@@ -81,8 +81,6 @@ std::vector<float> runChain (int step, const std::vector<float>& x)
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    buffer.clear();
-    p->processBlock (buffer, midi); // first block after construction ramps the input gain
 
     std::vector<float> out;
     out.reserve (x.size());

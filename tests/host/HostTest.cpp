@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -201,6 +202,60 @@ TEST (Host, SineAtEveryModelStepAcrossRates)
             const auto db = 20.0 * std::log10 (rms[r][step] / rms[0][step]);
             EXPECT_LT (std::abs (db), 3.0) << sampleRates[r] << " Hz vs 44100 Hz at step " << step << ": " << db << " dB";
         }
+}
+
+// A 220 Hz tone at -12 dBFS through a fresh instance in blocks whose sizes cycle through `sizes`.
+std::vector<float> toneThroughFreshInstance (const std::vector<int>& sizes, int length, double rate = 44100.0)
+{
+    auto instance = createInstance (rate, 1024);
+    if (instance == nullptr)
+        return {};
+    instance->setPlayConfigDetails (2, 2, rate, 1024);
+    instance->prepareToPlay (rate, 1024);
+
+    std::vector<float> out;
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    size_t next = 0;
+    for (int pos = 0; pos < length;)
+    {
+        const int n = std::min (sizes[next++ % sizes.size()], length - pos);
+        juce::AudioBuffer<float> buffer (2, n);
+        fillSine (buffer, phase, 220.0, rate, 0.25118864f);
+        instance->processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+        pos += n;
+    }
+    instance->releaseResources();
+    return out;
+}
+
+TEST (Host, OutputDoesNotDependOnBlockSize)
+{
+    // Hosts split blocks at automation points, down to single samples; the first block of a
+    // fresh instance is as loud as any later one whatever its size.
+    const int length = 11025;
+    const auto expected = toneThroughFreshInstance ({ 128 }, length);
+    ASSERT_EQ ((int) expected.size(), length);
+
+    float steady = 0.0f;
+    for (int i = length / 2; i < length; ++i)
+        steady = std::max (steady, std::abs (expected[(size_t) i]));
+    float onset = 0.0f;
+    for (int i = 0; i < 1024; ++i)
+        onset = std::max (onset, std::abs (expected[(size_t) i]));
+    EXPECT_LT (onset, 1.5f * steady);
+
+    const std::vector<int> splits[] = { { 1 }, { 2 }, { 7 }, { 1023 }, { 1, 300, 5, 1024, 64 } };
+    for (const auto& sizes : splits)
+    {
+        const auto out = toneThroughFreshInstance (sizes, length);
+        ASSERT_EQ (out.size(), expected.size());
+        float worst = 0.0f;
+        for (size_t i = 0; i < out.size(); ++i)
+            worst = std::max (worst, std::abs (out[i] - expected[i]));
+        EXPECT_LE (worst, 1.0e-5f) << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and others" : "");
+    }
 }
 
 TEST (Host, SavedStateRestoresIntoSecondInstance)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -64,13 +66,21 @@ TEST (GainStageFullMLProc, PassesThroughUntilAModelHasLoaded)
 
 TEST (GainStageFullMLProc, UsableWithoutPrepare)
 {
+    // Before prepare the runtime runs at its defaults (44.1 kHz) on both channels, exactly
+    // like one prepared at them: the DC blocker's two-channel state is there from construction.
     auto proc = std::make_unique<GainStageFullMLProc>();
     ASSERT_TRUE (proc->setNewModel (lstm24Text.data(), static_cast<int> (lstm24Text.size()), LSTM, Size24, true));
-    auto b = run (*proc, signal (2, 512, 0.3f));
-    for (int ch = 0; ch < 2; ++ch)
-        for (int n = 0; n < 512; ++n)
-            ASSERT_TRUE (std::isfinite (b.getSample (ch, n)));
-    EXPECT_FALSE (identical (b, signal (2, 512, 0.3f)));
+    auto prepared = makeRuntime (44100.0);
+    for (int block = 0; block < 3; ++block)
+    {
+        const auto in = signal (2, 512, 0.3f, 512 * block);
+        auto b = run (*proc, in);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 512; ++n)
+                ASSERT_TRUE (std::isfinite (b.getSample (ch, n)));
+        EXPECT_FALSE (identical (b, in));
+        EXPECT_TRUE (identical (b, run (*prepared, in))) << "block " << block;
+    }
 }
 
 struct BadModel
@@ -157,8 +167,32 @@ TEST (GainStageFullMLProc, SwitchingVariantLoadsIt)
 }
 
 //==============================================================================
+/** Processes `in` in blocks whose sizes cycle through `sizes`; returns the result. */
+juce::AudioBuffer<float> runSplit (GainStageFullMLProc& proc, const juce::AudioBuffer<float>& in, const std::vector<int>& sizes)
+{
+    juce::AudioBuffer<float> out (in);
+    size_t next = 0;
+    for (int pos = 0; pos < out.getNumSamples();)
+    {
+        const int n = std::min (sizes[next++ % sizes.size()], out.getNumSamples() - pos);
+        juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), out.getNumChannels(), pos, n);
+        proc.processBlock (block);
+        pos += n;
+    }
+    return out;
+}
+
+/** Silence (all zero, or tiny values at or below the gate) from `start` for `length` samples. */
+void silence (juce::AudioBuffer<float>& b, int start, int length, float level = 0.0f)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int n = start; n < start + length; ++n)
+            b.setSample (ch, n, (n + ch) % 3 == 0 ? level : -level);
+}
+
 TEST (GainStageFullMLProc, BlocksAtOrBelowTheGateComeBackBitForBit)
 {
+    // Right after reset the runtime stands in silence, so silent blocks pass untouched at once.
     const float levels[] = { 0.0f, 1.0e-9f, 1.0e-7f, 3.16e-7f };
     for (const float level : levels)
     {
@@ -169,28 +203,159 @@ TEST (GainStageFullMLProc, BlocksAtOrBelowTheGateComeBackBitForBit)
     auto proc = makeRuntime();
     const auto above = signal (2, 480, 1.0e-6f);
     EXPECT_FALSE (identical (run (*proc, above), above));
+
+    // the gate is 10^(-130 / 20) exactly, on either sign
+    const float gate = 3.1622778e-7f;
+    struct Level { float value; bool silent; };
+    const Level edges[] = { { gate, true }, { -gate, true }, { std::nextafter (gate, 1.0f), false }, { -std::nextafter (gate, 1.0f), false } };
+    for (const auto& edge : edges)
+    {
+        auto p = makeRuntime();
+        juce::AudioBuffer<float> in (2, 64);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (in.getWritePointer (ch), ch == 0 ? edge.value : 0.0f, 64);
+        EXPECT_EQ (identical (run (*p, in), in), edge.silent) << edge.value;
+    }
 }
 
-TEST (GainStageFullMLProc, SilenceBetweenBlocksChangesNothing)
+TEST (GainStageFullMLProc, SilenceHoldLastsTheSameTimeAtEveryRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        auto proc = makeRuntime (rate);
+        const auto hold = proc->getSilenceHoldSamples();
+        EXPECT_EQ (hold, static_cast<int> (std::ceil (GainStageFullMLProc::silenceHoldSeconds * rate))) << rate;
+        EXPECT_GE (hold, static_cast<int> (0.001 * rate)) << rate;
+    }
+}
+
+TEST (GainStageFullMLProc, ShortSilenceAfterSignalIsProcessed)
+{
+    // Silence shorter than the hold runs through the network like any other signal.
+    for (const float level : { 0.0f, 2.0e-7f })
+    {
+        auto proc = makeRuntime();
+        auto reference = makeRuntime();
+        const int gap = 333;
+        auto whole = signal (2, 700 + gap + 900, 0.3f);
+        silence (whole, 700, gap, level);
+
+        const auto expected = runSplit (*reference, whole, { whole.getNumSamples() });
+        const auto out = runSplit (*proc, whole, { 700, gap, 900 });
+        EXPECT_TRUE (identical (out, expected)) << level;
+
+        juce::AudioBuffer<float> gapIn (2, gap), gapOut (2, gap);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            gapIn.copyFrom (ch, 0, whole, ch, 700, gap);
+            gapOut.copyFrom (ch, 0, out, ch, 700, gap);
+        }
+        EXPECT_FALSE (identical (gapOut, gapIn)) << level;
+    }
+}
+
+TEST (GainStageFullMLProc, LongSilenceHoldsStillAndResumes)
 {
     for (const double rate : { 44100.0, 48000.0 })
+        for (const float level : { 0.0f, 2.0e-7f })
+        {
+            SCOPED_TRACE (std::to_string (rate) + " Hz, silence at " + std::to_string (level));
+            auto proc = makeRuntime (rate);
+            auto reference = makeRuntime (rate);
+
+            const int hold = proc->getSilenceHoldSamples();
+            const auto a = signal (2, 700, 0.3f);
+            const auto b = signal (2, 900, 0.25f, 700);
+            juce::AudioBuffer<float> held (2, hold), skipped (2, 5000);
+            silence (held, 0, hold, level);
+            silence (skipped, 0, skipped.getNumSamples(), level);
+
+            EXPECT_TRUE (identical (run (*proc, a), run (*reference, a)));
+            // the first `hold` silent samples are processed...
+            const auto tail = run (*proc, held);
+            EXPECT_TRUE (identical (tail, run (*reference, held)));
+            EXPECT_FALSE (identical (tail, held)) << "the network's tail";
+
+            // ...the rest comes back bit for bit, in one block or many, and nothing advances
+            for (auto* p : { proc.get(), reference.get() })
+                for (auto& s : p->conditioningSmoothers)
+                    s.setTargetValue (0.9f); // a ramp waiting across the silence
+            const auto smoother = proc->conditioningSmoothers[0].getCurrentValue();
+            EXPECT_TRUE (identical (run (*proc, skipped), skipped));
+            EXPECT_TRUE (identical (runSplit (*proc, skipped, { 1, 64, 3, 512 }), skipped));
+            EXPECT_EQ (proc->conditioningSmoothers[0].getCurrentValue(), smoother);
+            EXPECT_TRUE (proc->conditioningSmoothers[0].isSmoothing());
+
+            // the next signal continues from where the processed part left off
+            EXPECT_TRUE (identical (run (*proc, b), run (*reference, b)));
+        }
+}
+
+TEST (GainStageFullMLProc, SilenceIsAllChannelsAtOrBelowTheGate)
+{
+    // One channel above the gate keeps both running however long the other stays silent.
+    auto proc = makeRuntime();
+    auto reference = makeRuntime();
+    const int length = 3 * proc->getSilenceHoldSamples();
+    auto in = signal (2, length, 0.3f);
+    silence (in, 0, length);
+    for (int n = 0; n < length; n += 997)
+        in.setSample (1, n, 1.0e-6f); // one lone sample above the gate now and then
+
+    // every sample through the network and the DC blocker
+    auto expected = in;
+    reference->processCurrentModel (expected);
+    juce::dsp::AudioBlock<float> block (expected);
+    reference->dcBlocker.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    EXPECT_TRUE (identical (runSplit (*proc, in, { 128 }), expected));
+}
+
+struct SplitCase
+{
+    const char* name;
+    std::vector<int> sizes;
+};
+
+TEST (GainStageFullMLProc, BlockSplitNeverChangesTheOutput)
+{
+    // A 220 Hz tone (zero crossings that dwell at the gate), short and long silences, and a
+    // stretch with one channel silent, processed in one block and in many splits.
+    constexpr double rate = 44100.0;
+    auto probe = makeRuntime (rate);
+    const int hold = probe->getSilenceHoldSamples();
+    const int tone = 4410, shortGap = 40, longGap = hold + 3000;
+    const int length = tone + shortGap + tone + longGap + tone + hold + 700 + tone;
+
+    juce::AudioBuffer<float> in (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < length; ++n)
+            in.setSample (ch, n, 0.025f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 220.0 * n / rate + ch)));
+    int pos = tone;
+    silence (in, pos, shortGap);
+    pos += shortGap + tone;
+    silence (in, pos, longGap, 2.0e-7f);
+    pos += longGap + tone;
+    in.clear (1, pos, hold + 700); // channel 0 keeps playing
+
+    const SplitCase cases[] = {
+        { "1", { 1 } }, { "2", { 2 } }, { "3", { 3 } }, { "7", { 7 } }, { "64", { 64 } },
+        { "128", { 128 } }, { "441", { 441 } }, { "512", { 512 } }, { "1023", { 1023 } },
+        { "4096", { 4096 } }, { "uneven", { 1, 500, 3, 1000, 17, 2, 4096, 129 } },
+        { "across the hold", { hold - 1, 2, hold + 1, 5 } },
+    };
+
+    auto whole = makeRuntime (rate);
+    const auto expected = runSplit (*whole, in, { length });
+    for (const auto& c : cases)
     {
-        auto withGap = makeRuntime (rate);
-        auto without = makeRuntime (rate);
-        for (auto* p : { withGap.get(), without.get() })
-            for (auto& s : p->conditioningSmoothers)
-                s.setTargetValue (0.9f); // a ramp in progress across the gap
-
-        const auto a = signal (2, 700, 0.3f);
-        const auto b = signal (2, 900, 0.25f, 700);
-        juce::AudioBuffer<float> silence (2, 333);
-        silence.clear();
-        silence.setSample (0, 0, 0.0f); // not flagged cleared: the gate, not the flag, skips it
-
-        EXPECT_TRUE (identical (run (*withGap, a), run (*without, a)));
-        const auto gap = run (*withGap, silence);
-        EXPECT_TRUE (identical (gap, silence));
-        EXPECT_TRUE (identical (run (*withGap, b), run (*without, b))) << rate;
+        auto proc = makeRuntime (rate);
+        const auto out = runSplit (*proc, in, c.sizes);
+        float worst = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < length; ++n)
+                worst = std::max (worst, std::abs (out.getSample (ch, n) - expected.getSample (ch, n)));
+        EXPECT_EQ (worst, 0.0f) << "blocks of " << c.name;
     }
 }
 
@@ -232,16 +397,18 @@ TEST (GainStageFullMLProc, SmootherRampLength)
         for (auto& s : proc->conditioningSmoothers)
             s.setTargetValue (0.5f);
 
-        juce::AudioBuffer<float> silence (2, 100);
-        silence.clear();
-        silence.setSample (0, 0, 0.0f);
+        // the runtime stands in silence after reset: these blocks are skipped and do not count
+        juce::AudioBuffer<float> silent (2, 100);
+        silent.clear();
+        silent.setSample (0, 0, 0.0f);
+        for (int i = 0; i < 5; ++i)
+            run (*proc, silent);
 
         int processed = 0;
         while (processed < c.steps - 1)
         {
             const int n = std::min (c.steps - 1 - processed, 1000);
             run (*proc, signal (2, n, 0.3f, processed));
-            run (*proc, silence); // skipped blocks do not count
             processed += n;
         }
         for (auto& s : proc->conditioningSmoothers)

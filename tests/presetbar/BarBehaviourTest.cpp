@@ -142,7 +142,9 @@ TEST_F (Bar, SwitchPresetTable)
         make();
         const auto base = c.current.upToLastOccurrenceOf ("*", false, false);
         if (base != "Default")
+        {
             ASSERT_TRUE (manager().loadPreset (base));
+        }
         if (c.current.endsWithChar ('*'))
             knobStep (*processor, 12);
         pump();
@@ -288,7 +290,9 @@ TEST_F (Bar, DeleteTable)
         writePreset ("Lead", 9);
         make();
         if (c.load)
+        {
             ASSERT_TRUE (manager().loadPreset ("Lead"));
+        }
         if (c.mark)
             knobStep (*processor, 2);
         pump();
@@ -302,7 +306,9 @@ TEST_F (Bar, DeleteTable)
         EXPECT_FALSE (bar->deletePopupOpen);
         EXPECT_EQ (presetFolder().getChildFile ("Lead.xml").existsAsFile(), ! c.deletes);
         if (c.deletes)
+        {
             EXPECT_EQ (manager().getCurrentPresetName(), "Default");
+        }
         EXPECT_FALSE (bar->deleteButton.isEnabled());
         bar.reset();
         processor.reset();

@@ -107,14 +107,9 @@ TEST (StompStage, DriveGainStagingWithPassThroughRuntime)
     constexpr int n = 256;
     juce::AudioBuffer<float> buffer (1, n);
 
-    // First block: the input gain ramps from x1 to x0.1; 0.5 is below the 0 dB threshold.
-    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, n);
-    drive.processBuffer (buffer);
-    for (int i = 0; i < n; ++i)
-        ASSERT_NEAR (buffer.getSample (0, i), 0.5f * (1.0f + (0.1f - 1.0f) * (float) i / (float) n), 1.0e-5f) << i; // the ramp accumulates in float
-
-    // Then a constant -20 dB.
-    for (int block = 0; block < 3; ++block)
+    // A constant -20 dB from the first block on: no ramp after construction.
+    // 0.5 is below the compressor's 0 dB threshold.
+    for (int block = 0; block < 4; ++block)
     {
         juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, n);
         drive.processBuffer (buffer);
@@ -202,15 +197,12 @@ TEST (StompStage, OutputIsTheDirectConvolutionWhenTheRuntimePassesThrough)
         }
     }
 
-    // What enters the convolution: the first block ramps 1 -> 0.1, then 0.1.
+    // What enters the convolution: the input at -20 dB from the first sample on.
     std::vector<double> driven (input.size());
     for (size_t i = 0; i < input.size(); ++i)
-    {
-        const auto gain = i < (size_t) n ? 1.0 + (0.1 - 1.0) * (double) i / n : 0.1;
-        driven[i] = input[i] * gain;
-    }
+        driven[i] = input[i] * 0.1;
 
-    for (size_t i = (size_t) n; i < output.size(); ++i)
+    for (size_t i = 0; i < output.size(); ++i)
     {
         double y = 0.0;
         for (size_t k = 0; k < ir.size() && k <= i; ++k)
@@ -264,4 +256,174 @@ TEST (StompStage, MonoMainBufferRunsOneChannel)
             ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
     }
     EXPECT_GT (buffer.getMagnitude (0, 128), 0.0f);
+}
+
+namespace
+{
+constexpr float minus12dBFS = 0.25118864f;
+
+// A 220 Hz tone at -12 dBFS on both channels, from sample `offset` of the tone on.
+void fillTone (juce::AudioBuffer<float>& buffer, double rate, long long offset)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto v = minus12dBFS * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * (double) (offset + i) / rate);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.setSample (ch, i, v);
+    }
+}
+
+// Runs `length` samples of the tone through p in blocks whose sizes cycle through `sizes`.
+std::vector<float> runTone (Processor& p, double rate, int length, const std::vector<int>& sizes, long long offset = 0)
+{
+    std::vector<float> out;
+    juce::MidiBuffer midi;
+    size_t next = 0;
+    for (int pos = 0; pos < length;)
+    {
+        const int n = std::min (sizes[next++ % sizes.size()], length - pos);
+        juce::AudioBuffer<float> buffer (2, n);
+        fillTone (buffer, rate, offset + pos);
+        p.processBlock (buffer, midi);
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
+            out.push_back (buffer.getSample (0, i));
+        }
+        pos += n;
+    }
+    return out;
+}
+
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    EXPECT_EQ (a.size(), b.size());
+    float worst = 0.0f;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        worst = std::max (worst, std::abs (a[i] - b[i]));
+    return worst;
+}
+} // namespace
+
+TEST (StompStage, OutputDoesNotDependOnBlockSize)
+{
+    // Hosts split blocks at automation points, down to single samples.
+    constexpr double rate = 44100.0;
+    const int length = (int) (0.25 * rate);
+    struct Case { const char* name; std::vector<int> sizes; };
+    const Case cases[] = {
+        { "1", { 1 } }, { "2", { 2 } }, { "3", { 3 } }, { "64", { 64 } }, { "127", { 127 } },
+        { "1000", { 1000 } }, { "1024", { 1024 } }, { "uneven", { 1, 100, 7, 1024, 33, 2 } },
+    };
+
+    Processor reference;
+    reference.prepareToPlay (rate, 1024);
+    const auto expected = runTone (reference, rate, length, { 128 });
+
+    for (const auto& c : cases)
+    {
+        Processor p;
+        p.prepareToPlay (rate, 1024);
+        EXPECT_LE (largestDifference (runTone (p, rate, length, c.sizes), expected), 1.0e-5f) << "blocks of " << c.name;
+    }
+}
+
+TEST (StompStage, FirstBlockAfterConstructionIsNotHot)
+{
+    // The first block meets the same -20 dB as every later one: it matches a run in which
+    // a block has already gone by (at step 0, where the conditioning starts at its value anyway).
+    constexpr double rate = 44100.0;
+    Processor fresh, used;
+    for (auto* p : { &fresh, &used })
+    {
+        setModel (*p, 0);
+        p->prepareToPlay (rate, 1023);
+    }
+    runTone (used, rate, 1023, { 1023 });
+    used.prepareToPlay (rate, 1023);
+
+    const auto a = runTone (fresh, rate, 4 * 1023, { 1023 });
+    const auto b = runTone (used, rate, 4 * 1023, { 1023 });
+    EXPECT_LE (largestDifference (a, b), 1.0e-6f);
+}
+
+TEST (StompStage, PrepareStartsAtTheKnobValue)
+{
+    // Right after prepare the conditioning stands at "model" / 15 and the networks were warmed
+    // up there: the first blocks match a chain whose smoothers already stood at that value.
+    struct Case { int step; double rate; };
+    const Case cases[] = { { 15, 44100.0 }, { 15, 48000.0 }, { 9, 48000.0 }, { 0, 44100.0 } };
+    constexpr int n = 256;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("step " + juce::String (c.step) + " at " + juce::String (c.rate));
+        Processor cold, steady;
+        setModel (cold, c.step);
+        setModel (steady, c.step);
+
+        cold.prepareToPlay (c.rate, n);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto& s = cold.stompStage.drive.gainStage.conditioningSmoothers[ch];
+            EXPECT_FALSE (s.isSmoothing());
+            EXPECT_EQ (s.getCurrentValue(), (float) c.step / 15.0f);
+        }
+
+        steady.prepareToPlay (c.rate, n);
+        runTone (steady, c.rate, (int) (0.3 * c.rate), { n }); // long past any ramp
+        steady.prepareToPlay (c.rate, n);
+
+        const auto a = runTone (cold, c.rate, 8 * n, { n });
+        const auto b = runTone (steady, c.rate, 8 * n, { n });
+        EXPECT_LE (largestDifference (a, b), 1.0e-6f);
+    }
+}
+
+TEST (StompStage, ChangeAfterPrepareStillRamps)
+{
+    constexpr double rate = 44100.0;
+    constexpr int n = 256;
+    const int rampSteps = (int) std::floor (rate * (double) GainStageFullMLProc::smoothingSeconds); // 8820
+    Processor p;
+    setModel (p, 15);
+    p.prepareToPlay (rate, n);
+    runTone (p, rate, n, { n });
+
+    setModel (p, 14);
+    const auto& s = p.stompStage.drive.gainStage.conditioningSmoothers[0];
+    int processed = 0;
+    while (processed + n < rampSteps)
+    {
+        runTone (p, rate, n, { n }, processed);
+        processed += n;
+        ASSERT_TRUE (s.isSmoothing()) << processed;
+        ASSERT_LT (s.getCurrentValue(), 1.0f);
+        ASSERT_GT (s.getCurrentValue(), 14.0f / 15.0f);
+    }
+    runTone (p, rate, n, { n }, processed);
+    EXPECT_FALSE (s.isSmoothing());
+    EXPECT_EQ (s.getCurrentValue(), 14.0f / 15.0f);
+}
+
+TEST (StompStage, ResetSoundsLikeAFreshPrepare)
+{
+    // A host stop (reset) in the middle of a tone and of a knob ramp: the next start matches a
+    // chain prepared at the new knob value, warmed up there, with nothing left of the old tone.
+    constexpr double rate = 48000.0;
+    constexpr int n = 128;
+    Processor stopped, fresh;
+    setModel (stopped, 4);
+    stopped.prepareToPlay (rate, n);
+    runTone (stopped, rate, 9000, { n });
+    setModel (stopped, 12);
+    runTone (stopped, rate, 3000, { n }, 9000);
+    stopped.reset();
+
+    setModel (fresh, 12);
+    fresh.prepareToPlay (rate, n);
+
+    const auto a = runTone (stopped, rate, 8 * n, { n });
+    const auto b = runTone (fresh, rate, 8 * n, { n });
+    EXPECT_LE (largestDifference (a, b), 1.0e-6f);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/state/IRBufferFunctions.h"
+#include "tests/settings/WavBytes.h"
 
 namespace
 {
@@ -12,20 +13,6 @@ ZelmarBuffer ramp (int channels, int samples, float scale = 1.0f)
         for (int i = 0; i < samples; ++i)
             b.setSample (ch, i, scale * (float) std::sin (0.01 * i) * (ch == 0 ? 0.5f : -0.25f));
     return b;
-}
-
-juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& source, double rate, int channels, int bits = 16)
-{
-    juce::MemoryBlock block;
-    juce::WavAudioFormat wav;
-    {
-        std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (new juce::MemoryOutputStream (block, false), rate, (unsigned) channels, bits, {}, 0));
-        if (w == nullptr)
-            return {};
-        w->writeFromAudioSampleBuffer (source, 0, source.getNumSamples());
-    }
-    return block;
 }
 
 std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::MemoryBlock& block)
@@ -139,13 +126,15 @@ TEST_P (LoadDataToBufferTable, LengthAndContent)
 
     const double wanted = c.wantedRate == 0.0 ? 44100.0 : c.wantedRate;
     if (wanted == c.fileRate)
+    {
         for (int i = 0; i < dest.getNumSamples(); ++i)
             ASSERT_NEAR (dest.getSample (0, i), source.getSample (0, i), 1.0 / 32768.0) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, LoadDataToBufferTable, ::testing::ValuesIn (loadCases),
-                          [] (const auto& info) {
-                              juce::String n (info.param.name);
+                          [] (const auto& caseInfo) {
+                              juce::String n (caseInfo.param.name);
                               return n.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
                           });
 
@@ -273,8 +262,12 @@ TEST (DecodeBase64Block, HostileCountsAreRefusedBeforeAllocating)
         juce::MemoryBlock dest;
         EXPECT_EQ (decodeBase64Block (c.text, dest), c.accepted) << c.name;
         if (c.accepted && c.text == goodText)
+        {
             EXPECT_EQ (dest, good);
+        }
         if (! c.accepted)
+        {
             EXPECT_EQ (dest.getSize(), 0u) << c.name;
+        }
     }
 }

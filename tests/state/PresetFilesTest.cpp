@@ -129,7 +129,9 @@ TEST_F (PresetFiles, NameCheckTable)
         {
             ASSERT_EQ (listing.size(), 1) << listing.joinIntoString (", ");
             if (c.file != nullptr)
+            {
                 EXPECT_EQ (listing[0], c.file);
+            }
             EXPECT_EQ (p.manager.getCurrentPresetName(), c.name.trim());
         }
         else
@@ -284,7 +286,8 @@ TEST_F (PresetFiles, LoadingAPresetNeverWritesAndUsesTheFileName)
 TEST_F (PresetFiles, UnreadablePresetsChangeNothing)
 {
     writePresetFile ("Good.xml", presetBlob ("Good", 2));
-    writePresetFile ("Garbage.xml", juce::MemoryBlock ("\x01\x02\x03 not a state", 17));
+    const char garbage[] = "\x01\x02\x03 not a state";
+    writePresetFile ("Garbage.xml", juce::MemoryBlock (garbage, sizeof (garbage) - 1));
     writePresetFile ("Empty.xml", {});
     juce::MemoryBlock plain;
     plain.append ("<PARAMETERS PresetName=\"Plain\"/>", 32);

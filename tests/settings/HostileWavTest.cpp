@@ -1,0 +1,114 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "processor/state/IRBufferFunctions.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define VORKA6_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define VORKA6_SANITIZED_BUILD 1
+ #endif
+#endif
+
+namespace
+{
+struct HostileWav
+{
+    const char* file;
+    const char* what;
+};
+
+// Made by tools/make_hostile_wavs.py; each is a readable WAV but for one part.
+const HostileWav hostileWavs[] = {
+    { "smpl-claims-1gb.wav", "a smpl chunk claiming 1 GB, 2^31 - 1 loops" },
+    { "bext-claims-1200mb.wav", "a bext chunk claiming 1.2 GB" },
+    { "extensible-mask-beyond-channels.wav", "mono with three speakers in its channel mask" },
+    { "extensible-mask-unknown-speaker.wav", "mono with only bit 31 in its channel mask" },
+    { "float32-nan.wav", "32-bit float data holding a NaN" },
+    { "float32-inf.wav", "32-bit float data holding an infinity" },
+    { "float64-nan.wav", "64-bit float data holding a NaN" },
+    { "float64-beyond-float.wav", "64-bit float data holding 1e300" },
+};
+
+void PrintTo (const HostileWav& w, std::ostream* os) { *os << w.file; }
+
+juce::MemoryBlock fixture (const char* name)
+{
+    const auto file = juce::File (VORKA6_SOURCE_DIR).getChildFile ("tests/fixtures/hostile/wav").getChildFile (name);
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+// 0: refused with dest untouched; 1: accepted; 2: dest changed.
+int loadAndReport (const juce::MemoryBlock& bytes)
+{
+    ZelmarBuffer dest (1, 7);
+    dest.clear();
+    dest.setSample (0, 0, 0.125f); // marks "untouched"
+
+    juce::WavAudioFormat wav;
+    if (loadDataToBuffer (bytes.getData(), bytes.getSize(), dest, 44100.0, wav, 0))
+        return 1;
+
+    const bool untouched = dest.getNumChannels() == 1 && dest.getNumSamples() == 7 && dest.getSample (0, 0) == 0.125f;
+    return untouched ? 0 : 2;
+}
+
+// In a child process whose address space may grow by 256 MB at most, so a reader that
+// allocates what a header claims fails there at once instead of taking the machine's memory.
+// Sanitizer runtimes reserve far more address space than that, so they run without the cap.
+[[noreturn]] void loadUnderMemoryCap (const juce::MemoryBlock& bytes)
+{
+#if ! VORKA6_SANITIZED_BUILD
+    // Virtual memory in use now, in pages.
+    std::ifstream statm ("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    const rlim_t cap = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + ((rlim_t) 256 << 20);
+    const rlimit limit { cap, cap };
+    setrlimit (RLIMIT_AS, &limit);
+#endif
+    std::_Exit (loadAndReport (bytes));
+}
+
+class HostileWavTable : public ::testing::TestWithParam<HostileWav>
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET (death_test_style, "threadsafe"); }
+};
+} // namespace
+
+TEST_P (HostileWavTable, RefusedWithDestUntouched)
+{
+    const auto& c = GetParam();
+    const auto bytes = fixture (c.file);
+    ASSERT_GT (bytes.getSize(), 44u) << c.file;
+    ASSERT_LT (bytes.getSize(), 1024u) << c.file;
+
+    EXPECT_EQ (loadAndReport (bytes), 0) << c.what;
+}
+
+TEST_P (HostileWavTable, RefusedUnderAMemoryCap)
+{
+    const auto& c = GetParam();
+    const auto bytes = fixture (c.file);
+    ASSERT_GT (bytes.getSize(), 44u) << c.file;
+
+    EXPECT_EXIT (loadUnderMemoryCap (bytes), ::testing::ExitedWithCode (0), "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P (Fixtures, HostileWavTable, ::testing::ValuesIn (hostileWavs),
+                          [] (const auto& testParam) {
+                              return juce::String (testParam.param.file)
+                                  .upToLastOccurrenceOf (".", false, false)
+                                  .retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789")
+                                  .toStdString();
+                          });
