@@ -7,6 +7,7 @@ foreach(src ${VORKA6_BENCHES})
     target_include_directories(bench_${name} PRIVATE
         ${CMAKE_SOURCE_DIR}
         $<TARGET_PROPERTY:Vorka6,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(bench_${name} PRIVATE VORKA6_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_link_libraries(bench_${name} PRIVATE Vorka6 benchmark::benchmark)
     target_compile_definitions(bench_${name} PRIVATE VORKA6_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endforeach()

@@ -1,5 +1,7 @@
 #include "standalone/ZelmarStandaloneApp.h"
 
+#include "standalone/ZelmarPropertiesFileScreen.h"
+
 ZelmarStandaloneApp::ZelmarStandaloneApp()
 {
     juce::PropertiesFile::Options options;
@@ -24,6 +26,9 @@ const juce::String ZelmarStandaloneApp::getApplicationVersion()
 
 void ZelmarStandaloneApp::initialise (const juce::String&)
 {
+    // Before JUCE's PropertiesFile reads the settings file with its own parser.
+    ZelmarPropertiesFileScreen::screen (appProperties.getStorageParameters().getDefaultFile());
+
     mainWindow = std::make_unique<juce::ZelmarStandaloneFilterWindow> (
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),

@@ -1,5 +1,7 @@
 #include "processor/state/SettingsManager.h"
 
+#include "processor/state/ZelmarXmlReader.h"
+
 JUCE_IMPLEMENT_SINGLETON (SettingsManager)
 
 namespace
@@ -37,15 +39,12 @@ SettingsManager::SettingsManager()
         juce::XmlElement (rootTag).writeTo (settingsFile, {});
     }
 
-    // JUCE's parser returns what it could read of a truncated file; a parse error, or text that
-    // stops inside a tag, counts as a failure so that such a file is left as it is.
-    const auto text = settingsFile.loadFileAsString();
-    juce::XmlDocument document (text);
-    settingsXml = document.getDocumentElement (false);
-    parseFailed = (settingsXml == nullptr || document.getLastParseError().isNotEmpty()
-                   || ! text.trimEnd().endsWithChar ('>'));
-    if (parseFailed)
-        settingsXml.reset();
+    // Anything the reader refuses (not well-formed, cut off, too big, hostile) leaves the
+    // manager inert, so that the file is left as it is.
+    ZelmarXmlReader::Limits limits;
+    limits.maxBytes = (size_t) maxSettingsFileSize;
+    settingsXml = ZelmarXmlReader (limits).readFile (settingsFile);
+    parseFailed = settingsXml == nullptr;
 }
 
 SettingsManager::~SettingsManager()

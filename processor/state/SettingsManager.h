@@ -30,6 +30,9 @@ public:
     void setIntSetting (const juce::String& key, int value);
     void setBoolSetting (const juce::String& key, bool value);
 
+    // A longer settings file is not read, and so never overwritten.
+    static constexpr juce::int64 maxSettingsFileSize = 1 << 20;
+
     bool hasParseFailed() const noexcept { return parseFailed; }
     const juce::File& getSettingsFile() const noexcept { return settingsFile; }
 

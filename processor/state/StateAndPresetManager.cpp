@@ -5,6 +5,7 @@
 #include "processor/state/RawXmlData.h"
 #include "processor/state/RegularFile.h"
 #include "processor/state/TemporaryFileName.h"
+#include "processor/state/ZelmarXmlReader.h"
 
 #include <cmath>
 
@@ -319,8 +320,8 @@ bool StateAndPresetManager::setStateInformation (const void* data, int sizeInByt
 
 std::unique_ptr<juce::XmlElement> StateAndPresetManager::readStateBlob (const void* data, int sizeInBytes)
 {
-    // The binary XML wrapper, read strictly: the whole declared text must be there
-    // and parse without error (a cut-off text is not half a state).
+    // The binary XML wrapper, read strictly: the whole declared text must be there and
+    // pass the outside-text reader (a cut-off text is not half a state).
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateBlobMagic)
         return {};
 
@@ -328,12 +329,7 @@ std::unique_ptr<juce::XmlElement> StateAndPresetManager::readStateBlob (const vo
     if (length <= 0 || length > (juce::int64) sizeInBytes - 8)
         return {};
 
-    juce::XmlDocument document (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) length));
-    auto xml = document.getDocumentElement();
-    if (xml == nullptr || document.getLastParseError().isNotEmpty())
-        return {};
-
-    return xml;
+    return ZelmarXmlReader().read (static_cast<const char*> (data) + 8, (size_t) length);
 }
 
 bool StateAndPresetManager::applyState (const juce::XmlElement& xmlIn, bool hostState)

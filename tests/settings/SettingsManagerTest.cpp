@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/state/SettingsManager.h"
+#include "tests/common/HostileXml.h"
 
 namespace
 {
@@ -31,6 +32,31 @@ protected:
     {
         ASSERT_TRUE (SettingsManager::getSettingsFolder().createDirectory());
         ASSERT_TRUE (settingsFile().replaceWithText (text, false, false, nullptr));
+    }
+
+    static void writeRaw (const juce::MemoryBlock& bytes)
+    {
+        ASSERT_TRUE (SettingsManager::getSettingsFolder().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    // The file did not parse: getters give their defaults and setters leave the file as it is.
+    static void expectInertAndFileUntouched()
+    {
+        const auto before = fileBytes (settingsFile());
+
+        auto* s = SettingsManager::getInstance();
+        EXPECT_TRUE (s->hasParseFailed());
+        EXPECT_FALSE (s->settingExists ("Last-IR-Directory"));
+        EXPECT_EQ (s->getStringSettingFor ("Last-IR-Directory"), "");
+
+        s->setStringSetting ("Last-IR-Directory", "/y");
+        s->setIntSetting ("a", 1);
+        s->setBoolSetting ("b", true);
+        s->setDoubleSetting ("c", 2.0);
+        s->removeSetting ("Last-IR-Directory");
+
+        EXPECT_EQ (fileBytes (settingsFile()), before);
     }
 };
 } // namespace
@@ -104,21 +130,8 @@ class CorruptSettingsFile : public SettingsManagerTest, public ::testing::WithPa
 
 TEST_P (CorruptSettingsFile, IsLeftUntouchedAndGettersGiveDefaults)
 {
-    writeRaw (GetParam());
-    auto before = fileBytes (settingsFile());
-
-    auto* s = SettingsManager::getInstance();
-    EXPECT_TRUE (s->hasParseFailed());
-    EXPECT_FALSE (s->settingExists ("Last-IR-Directory"));
-    EXPECT_EQ (s->getStringSettingFor ("Last-IR-Directory"), "");
-
-    s->setStringSetting ("Last-IR-Directory", "/y");
-    s->setIntSetting ("a", 1);
-    s->setBoolSetting ("b", true);
-    s->setDoubleSetting ("c", 2.0);
-    s->removeSetting ("Last-IR-Directory");
-
-    EXPECT_EQ (fileBytes (settingsFile()), before);
+    writeRaw (juce::String (GetParam()));
+    expectInertAndFileUntouched();
 }
 
 INSTANTIATE_TEST_SUITE_P (Forms, CorruptSettingsFile,
@@ -126,6 +139,37 @@ INSTANTIATE_TEST_SUITE_P (Forms, CorruptSettingsFile,
                                              "<Vorka6 Last-IR-Directory=\"/x\">",  // element never closed
                                              "not xml at all",
                                              "\x01\x02\x03\x04"));
+
+TEST_F (SettingsManagerTest, HostileFilesAreRefusedAndLeftUntouched)
+{
+    for (const auto& text : HostileXml::all())
+    {
+        SCOPED_TRACE (text.name);
+        reset();
+        writeRaw (text.bytes);
+        ASSERT_EQ (fileBytes (settingsFile()), text.bytes);
+        expectInertAndFileUntouched();
+    }
+}
+
+TEST_F (SettingsManagerTest, FileOverTheSizeLimitIsLeftUntouched)
+{
+    for (const auto extra : { 0, 1 })
+    {
+        SCOPED_TRACE (extra);
+        reset();
+        const auto head = juce::String ("<Vorka6 Last-IR-Directory=\"/x\" pad=\"");
+        const auto tail = juce::String ("\"/>");
+        const auto padding = (int) SettingsManager::maxSettingsFileSize - head.length() - tail.length() + extra;
+        writeRaw (head + juce::String::repeatedString ("a", padding) + tail);
+        ASSERT_EQ (settingsFile().getSize(), SettingsManager::maxSettingsFileSize + extra);
+
+        if (extra > 0)
+            expectInertAndFileUntouched();
+        else
+            EXPECT_EQ (SettingsManager::getInstance()->getStringSettingFor ("Last-IR-Directory"), "/x");
+    }
+}
 
 TEST_F (SettingsManagerTest, ZeroByteFileIsTreatedAsNew)
 {
