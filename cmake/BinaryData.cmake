@@ -43,6 +43,9 @@ add_custom_command(OUTPUT
 target_link_libraries(Vorka6 PUBLIC Vorka6BinaryData)
 
 # Re-running the asset generators must reproduce the committed files byte for byte.
-add_test(NAME resources_reproducible
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/run-with-home.sh ${CMAKE_SOURCE_DIR}/tools/check_resources.sh)
-set_tests_properties(resources_reproducible PROPERTIES TIMEOUT 600)
+# It runs no code of this build, so the sanitized build leaves it to the plain one.
+if(NOT VORKA6_SANITIZE)
+    add_test(NAME resources_reproducible
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/run-with-home.sh ${CMAKE_SOURCE_DIR}/tools/check_resources.sh)
+    set_tests_properties(resources_reproducible PROPERTIES TIMEOUT 600)
+endif()

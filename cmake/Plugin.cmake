@@ -36,3 +36,5 @@ target_link_libraries(Vorka6
         nlohmann_json::nlohmann_json
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
+
+vorka6_sanitized_module(Vorka6_VST3)

@@ -1,4 +1,4 @@
-# One GoogleTest executable per folder under tests/ (common/, host/ and fixtures/ aside).
+# One GoogleTest executable per folder under tests/ (common/, host/, fixtures/ and fuzz/ aside).
 # Each runs through tests/run-with-home.sh, which gives it a fresh empty HOME.
 find_package(GTest REQUIRED)
 enable_testing()
@@ -22,7 +22,7 @@ endfunction()
 
 foreach(dir ${VORKA6_TEST_DIRS})
     get_filename_component(name ${dir} NAME)
-    if(IS_DIRECTORY ${dir} AND NOT name MATCHES "^(common|host|fixtures)$")
+    if(IS_DIRECTORY ${dir} AND NOT name MATCHES "^(common|host|fixtures|fuzz)$")
         file(GLOB has_sources ${dir}/*.cpp)
         if(has_sources)
             vorka6_add_test_executable(${name})

@@ -26,15 +26,18 @@ struct InternWindowTypeAtom
         auto intern = reinterpret_cast<InternFn> (dlsym (lib, "XInternAtom"));
 
         if (open != nullptr && intern != nullptr)
-            if (auto* display = open (nullptr))
+            if ((display = open (nullptr)) != nullptr)
             {
                 for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                                     "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
                                     "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL",
                                     "_NET_WM_WINDOW_TYPE_COMBO" })
                     intern (display, name, 0);
-                // Left open: a server with no client left resets and forgets its atoms.
             }
     }
+
+    // Left open: a server with no client left resets and forgets its atoms. Held here, so the
+    // connection is not a leak to LeakSanitizer.
+    void* display = nullptr;
 } internWindowTypeAtom;
 } // namespace

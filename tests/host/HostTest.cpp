@@ -204,6 +204,8 @@ TEST (Host, SineAtEveryModelStepAcrossRates)
         }
 }
 
+namespace
+{
 // A 220 Hz tone at -12 dBFS through a fresh instance in blocks whose sizes cycle through `sizes`.
 std::vector<float> toneThroughFreshInstance (const std::vector<int>& sizes, int length, double rate = 44100.0)
 {
@@ -229,6 +231,7 @@ std::vector<float> toneThroughFreshInstance (const std::vector<int>& sizes, int 
     instance->releaseResources();
     return out;
 }
+} // namespace
 
 TEST (Host, OutputDoesNotDependOnBlockSize)
 {
