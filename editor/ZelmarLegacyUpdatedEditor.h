@@ -83,7 +83,10 @@ public:
     static bool isAbletonHost (juce::PluginHostType::HostType type);
     static bool isCubaseHost (juce::PluginHostType::HostType type);
 
+    // The processor as its own type; JUCE's base holds it as a plain AudioProcessor.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     ZelmarLegacyUpdatedProcessor& processor;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     juce::AudioProcessorValueTreeState& valueTreeState;
 
     bool isVST3 = false;

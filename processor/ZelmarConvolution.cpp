@@ -181,7 +181,7 @@ juce::AudioBuffer<float> unitImpulse()
 #if JUCE_DSP_USE_STATIC_FFTW
 
 // Interleaved complex to split (the padding bins stay zero).
-void deinterleave (float* __restrict split, const float* __restrict interleaved, int bins, int stride) noexcept
+static void deinterleave (float* __restrict split, const float* __restrict interleaved, int bins, int stride) noexcept
 {
     for (int i = 0; i < bins; ++i)
     {

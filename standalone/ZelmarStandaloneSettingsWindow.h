@@ -17,8 +17,11 @@ public:
     void placeComponents() override;
 
     float rowHeight = 1.0f;
+    // Holders of its own, besides the base's (same names).
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     juce::SharedResourcePointer<ZelmarFonts> fonts;
     juce::SharedResourcePointer<ZelmarColors> colours;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     ZelmarStandaloneLookAndFeel lookAndFeel;
     std::unique_ptr<ZelmarDeviceSelector> deviceSelector;
     juce::Label muteLabel { "muteLabel", "Mute:" };

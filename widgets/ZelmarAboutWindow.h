@@ -38,8 +38,11 @@ public:
 
     float logoCentreY = 1.0f;
     float logoHeight = 10.0f;
+    // Holders of its own, besides the base's (same names).
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     juce::SharedResourcePointer<ZelmarFonts> fonts;
     juce::SharedResourcePointer<ZelmarColors> colours;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     juce::Image halfOctagonImage;
     juce::Image logoImage;
     juce::Image secondLogoImage;
