@@ -1,9 +1,9 @@
 // Cost of the audio chain: the whole processBlock, the neural drive alone (on signal and on
 // silence) and the cabinet convolution alone, as real-time factors (seconds of audio per
 // second of CPU), then the share of each and the worst single block against the block's
-// duration. The cabinet runs
-// on ZelmarConvolution; JUCE's juce::dsp::Convolution (the engine the chain had before) runs
-// beside it in the same loop, alone and inside an otherwise identical chain.
+// duration. The cabinet runs on ZelmarConvolution; JUCE's juce::dsp::Convolution (the engine
+// the chain had before) runs beside it in the same loop, alone and inside an otherwise
+// identical chain.
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 

@@ -26,7 +26,7 @@ public:
     bool loadImpulseResponse (const void* wavData, size_t wavSize, Trim trim, size_t maxLength = 0);
     void loadImpulseResponse (juce::AudioBuffer<float> response, double responseSampleRate, Trim trim);
 
-    // Builds the engine for the kept response at the spec's rate; allocates and plans.
+    // Builds the engine for the kept response at the prepared sample rate; allocates and plans.
     // fftSizeToUse, if given, must be a power of two of at least smallestFFTSize of the
     // partition period; 0 leaves the choice to chooseFFTSize.
     void prepare (const juce::dsp::ProcessSpec& spec, int fftSizeToUse = 0);

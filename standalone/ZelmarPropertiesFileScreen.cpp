@@ -1,5 +1,6 @@
 #include "standalone/ZelmarPropertiesFileScreen.h"
 
+#include "processor/state/RegularFile.h"
 #include "processor/state/ZelmarXmlReader.h"
 
 #include <vector>
@@ -66,7 +67,11 @@ ZelmarPropertiesFileScreen::Outcome ZelmarPropertiesFileScreen::screen (const ju
     if (! file.exists())
         return Outcome::noFile;
 
-    auto xml = makeReader().readFile (file);
+    // The bytes read once, through the regular-file check: parsed, and compared below.
+    juce::MemoryBlock before;
+    std::unique_ptr<juce::XmlElement> xml;
+    if (RegularFile::read (file, (juce::int64) maxFileSize, before))
+        xml = makeReader().read (before);
 
     if (xml == nullptr || ! xml->hasTagName (fileTag))
     {
@@ -86,8 +91,6 @@ ZelmarPropertiesFileScreen::Outcome ZelmarPropertiesFileScreen::screen (const ju
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
         screened.prependChildElement (it->release());
 
-    juce::MemoryBlock before;
-    file.loadFileAsData (before);
     const auto after = screened.toString();
     if (before == juce::MemoryBlock (after.toRawUTF8(), after.getNumBytesAsUTF8()))
         return Outcome::unchanged;

@@ -429,14 +429,11 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const juce::MemoryBlock
 std::unique_ptr<juce::XmlElement> ZelmarXmlReader::readFile (const juce::File& file)
 {
     // Only a regular file, opened without blocking, and never more of it than the limit.
-    if (! RegularFile::isRegular (file))
-        return refuse ("There is no such file, or it is not a regular file.");
-
     const auto maxBytes = (juce::int64) std::min<juce::uint64> ((juce::uint64) limits.maxBytes,
                                                                 (juce::uint64) std::numeric_limits<juce::int64>::max() - 1);
     juce::MemoryBlock data;
     if (! RegularFile::read (file, maxBytes, data))
-        return refuse ("The file cannot be read, or the text is too long.");
+        return refuse ("The file is missing or not a regular file, cannot be read, or its text is too long.");
 
     return read (data);
 }
