@@ -57,6 +57,14 @@ std::unique_ptr<juce::XmlElement> screenValue (const juce::XmlElement& value)
 }
 } // namespace
 
+// JUCE's parser must never see the file: moved aside, or when that fails too, deleted.
+ZelmarPropertiesFileScreen::Outcome ZelmarPropertiesFileScreen::setAside (const juce::File& file)
+{
+    if (! file.moveFileTo (getSetAsideFile (file)))
+        file.deleteFile();
+    return Outcome::setAside;
+}
+
 juce::File ZelmarPropertiesFileScreen::getSetAsideFile (const juce::File& file)
 {
     return file.getSiblingFile (file.getFileName() + ".refused");
@@ -74,12 +82,7 @@ ZelmarPropertiesFileScreen::Outcome ZelmarPropertiesFileScreen::screen (const ju
         xml = makeReader().read (before);
 
     if (xml == nullptr || ! xml->hasTagName (fileTag))
-    {
-        // JUCE's parser must never see it: if it cannot be moved, it goes.
-        if (! file.moveFileTo (getSetAsideFile (file)))
-            file.deleteFile();
-        return Outcome::setAside;
-    }
+        return setAside (file);
 
     std::vector<std::unique_ptr<juce::XmlElement>> kept;
     for (auto* value : xml->getChildWithTagNameIterator (valueTag))
@@ -95,7 +98,8 @@ ZelmarPropertiesFileScreen::Outcome ZelmarPropertiesFileScreen::screen (const ju
     if (before == juce::MemoryBlock (after.toRawUTF8(), after.getNumBytesAsUTF8()))
         return Outcome::unchanged;
 
+    // A failed rewrite leaves the old file, which still holds values JUCE's parser must not see.
     if (! screened.writeTo (file, {}))
-        file.deleteFile();
+        return setAside (file);
     return Outcome::rewritten;
 }

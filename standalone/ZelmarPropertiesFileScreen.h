@@ -9,7 +9,8 @@
 //   ".refused"), so the app starts with fresh settings, as JUCE does after a broken file;
 // - an accepted file is written back in JUCE's own form when that differs, keeping each value
 //   whose text JUCE's parser can take: text holding no '<', or XML the reader accepts
-//   (stored as XML, as PropertiesFile itself stores it). Other values are left out.
+//   (stored as XML, as PropertiesFile itself stores it). Other values are left out. When that
+//   rewrite fails, the file is moved aside as above.
 class ZelmarPropertiesFileScreen
 {
 public:
@@ -26,4 +27,7 @@ public:
     static juce::File getSetAsideFile (const juce::File& file);
 
     static constexpr size_t maxFileSize = 64u << 20;
+
+private:
+    static Outcome setAside (const juce::File& file);
 };
