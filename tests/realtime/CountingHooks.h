@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/SanitizerBuild.h"
+
 #include <cstdlib> // defines __GLIBC__ on glibc
 
 // Counts heap calls and lock calls made by one thread. This program replaces the global
@@ -7,19 +9,10 @@
 // count only on a thread that has set the flag with ScopedCounting.
 //
 // AddressSanitizer owns malloc, so under it nothing is replaced and hooksInstalled is false.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && ! VORKA6_ADDRESS_SANITIZER
+ #define VORKA6_COUNTING_HOOKS 1
+#else
  #define VORKA6_COUNTING_HOOKS 0
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define VORKA6_COUNTING_HOOKS 0
- #endif
-#endif
-#if ! defined(VORKA6_COUNTING_HOOKS)
- #if defined(__GLIBC__)
-  #define VORKA6_COUNTING_HOOKS 1
- #else
-  #define VORKA6_COUNTING_HOOKS 0
- #endif
 #endif
 
 namespace counting_hooks

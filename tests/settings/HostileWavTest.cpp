@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/state/IRBufferFunctions.h"
+#include "tests/common/SanitizerBuild.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,13 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define VORKA6_SANITIZED_BUILD 1
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define VORKA6_SANITIZED_BUILD 1
- #endif
-#endif
 
 namespace
 {
@@ -67,7 +61,7 @@ int loadAndReport (const juce::MemoryBlock& bytes)
 // Sanitizer runtimes reserve far more address space than that, so they run without the cap.
 [[noreturn]] void loadUnderMemoryCap (const juce::MemoryBlock& bytes)
 {
-#if ! VORKA6_SANITIZED_BUILD
+#if ! (VORKA6_ADDRESS_SANITIZER || VORKA6_THREAD_SANITIZER)
     // Virtual memory in use now, in pages.
     std::ifstream statm ("/proc/self/statm");
     unsigned long pages = 0;
