@@ -84,6 +84,12 @@ FILES = {
     "float64-beyond-float.wav": riff(
         fmt_plain(3, 1, 44100, 64),
         chunk(b"data", float_samples([0.0, 0.25, 1e300, -0.25] * 8, "<d"))),
+    # A chunk header claiming 0xffffffff bytes with the data chunk right behind it: with its pad
+    # byte the claim is 2^32, which a 32-bit size_t wraps to 0, so the data would seem to follow.
+    "chunk-claims-4gb-wraps.wav": riff(
+        fmt_plain(1, 1, 44100, 16),
+        b"JUNK" + struct.pack("<I", 0xFFFFFFFF),
+        chunk(b"data", pcm16())),
 }
 
 

@@ -29,6 +29,7 @@ const HostileWav hostileWavs[] = {
     { "float32-inf.wav", "32-bit float data holding an infinity" },
     { "float64-nan.wav", "64-bit float data holding a NaN" },
     { "float64-beyond-float.wav", "64-bit float data holding 1e300" },
+    { "chunk-claims-4gb-wraps.wav", "a chunk of 0xffffffff bytes, 2^32 with its pad byte" },
 };
 
 void PrintTo (const HostileWav& w, std::ostream* os) { *os << w.file; }
