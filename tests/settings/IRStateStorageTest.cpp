@@ -235,6 +235,32 @@ TEST_F (IRStateStorage, HostileBase64CountLeavesBufferAndStillRecordsSlot)
     EXPECT_EQ (lastIRDirectory(), "/evil");
 }
 
+TEST_F (IRStateStorage, StoredResponseThatResamplesToNothingLeavesTheBuffer)
+{
+    // One frame at 768 kHz, read at 44.1 kHz.
+    juce::MemoryBlock wav;
+    ASSERT_TRUE (juce::File (VORKA6_SOURCE_DIR).getChildFile ("tests/fixtures/hostile/wav/one-frame-768k.wav").loadFileAsData (wav));
+    xml->setAttribute ("irNameID0", "tiny");
+    xml->setAttribute ("irDirectoryID0", "/irs");
+    xml->setAttribute ("irSampleRateID0", 44100.0);
+    xml->setAttribute ("irBufferID0", wav.toBase64Encoding());
+    xml->setAttribute ("irNameID", "tiny");
+    xml->setAttribute ("irDirectoryID", "/irs");
+    xml->setAttribute ("irBufferID", wav.toBase64Encoding());
+
+    ZelmarBuffer dest (1, 9);
+    dest.clear();
+    int calls = 0;
+    registry.onIRLoaded = [&] (int) { ++calls; };
+    ASSERT_TRUE (manager.loadIRFromXmlWithIRManager (xml, &registry, 0, &dest));
+    EXPECT_EQ (dest.getNumSamples(), 9);
+    EXPECT_EQ (calls, 1) << "the slot is still recorded";
+
+    juce::String name, dir;
+    EXPECT_FALSE (manager.loadIRFromXmlOld (xml, &name, &dir, &dest, 44100.0));
+    EXPECT_EQ (dest.getNumSamples(), 9);
+}
+
 TEST_F (IRStateStorage, SlotsLoadedOutOfOrderLandAtTheirIndex)
 {
     auto ir = impulse (1, 8);
