@@ -8,6 +8,7 @@
 
 #include "BinaryData.h"
 #include "processor/state/IRBufferFunctions.h"
+#include "tests/settings/WavBytes.h"
 
 #include <sys/resource.h>
 
@@ -29,24 +30,6 @@ juce::MemoryBlock longStereoFloatWav()
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> w (
         wav.createWriterFor (new juce::MemoryOutputStream (block, false), 96000.0, 2, 32, {}, 0));
-    w->writeFromAudioSampleBuffer (source, 0, frames);
-    w.reset();
-    return block;
-}
-
-// 32 channels of 16-bit audio at 8 kHz, 87500 frames: 5.6 MB.
-juce::MemoryBlock manyChannelsAt8kWav()
-{
-    constexpr int channels = 32, frames = 87500;
-    juce::AudioBuffer<float> source (channels, frames);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < frames; ++i)
-            source.setSample (ch, i, 0.5f * (float) std::sin (0.01 * i + ch));
-
-    juce::MemoryBlock block;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> w (
-        wav.createWriterFor (new juce::MemoryOutputStream (block, false), 8000.0, channels, 16, {}, 0));
     w->writeFromAudioSampleBuffer (source, 0, frames);
     w.reset();
     return block;

@@ -8,6 +8,8 @@ anywhere; the files are rewritten in place.
 import os
 import struct
 
+from make_hostile_wavs import write
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "tests", "fixtures", "hostile", "state")
 
@@ -32,11 +34,7 @@ FILES = {
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name, data in FILES.items():
-        with open(os.path.join(OUT, name), "wb") as f:
-            f.write(data)
-        print(f"{name}: {len(data)} bytes")
+    write(OUT, FILES)
 
 
 if __name__ == "__main__":

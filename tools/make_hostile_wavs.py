@@ -97,12 +97,17 @@ FILES = {
 }
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name, data in FILES.items():
-        with open(os.path.join(OUT, name), "wb") as f:
+def write(out, files):
+    """Writes each file of the table into out, which is made when missing."""
+    os.makedirs(out, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(out, name), "wb") as f:
             f.write(data)
         print(f"{name}: {len(data)} bytes")
+
+
+def main():
+    write(OUT, FILES)
 
 
 if __name__ == "__main__":

@@ -77,18 +77,6 @@ int loadAndReport (const juce::MemoryBlock& bytes, double rate)
     std::_Exit (loadAndReport (bytes, rate));
 }
 
-// 16-bit audio of many channels at 8 kHz, 5.6 MB: well-formed, short in bytes, and 96 times as
-// long once read for 768 kHz (2.15 GB of floats). Made here, too big to keep as a file.
-juce::MemoryBlock manyChannelsAt8k()
-{
-    constexpr int channels = 32, frames = 87500;
-    juce::AudioBuffer<float> source (channels, frames);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < frames; ++i)
-            source.setSample (ch, i, 0.5f * (float) std::sin (0.01 * i + ch));
-    return wavBytes (source, 8000.0, channels);
-}
-
 class HostileWavTable : public ::testing::TestWithParam<HostileWav>
 {
 protected:
@@ -123,7 +111,7 @@ protected:
 
 TEST_F (HostileWavMade, ManyChannelsAreRefusedUnderAMemoryCapAtAnyRate)
 {
-    const auto bytes = manyChannelsAt8k();
+    const auto bytes = manyChannelsAt8kWav();
     ASSERT_GT (bytes.getSize(), 32u * 2u * 87500u);
     ASSERT_TRUE (WavStructureCheck (bytes.getData(), bytes.getSize()).passed()) << "well-formed";
 
