@@ -1,11 +1,14 @@
 // Cost of loadDataToBuffer: the embedded cabinet response (38000 frames, 24-bit mono) read as it
 // is and resampled, a long stereo float response, and the refusal of each hostile fixture in
-// tests/fixtures/hostile/wav. Prints times and the process's peak resident size.
+// tests/fixtures/hostile/wav. First, once, a 5.6 MB file of 32 channels at 8 kHz read for
+// 768 kHz, with the growth of the peak resident size it causes. Prints times and the process's
+// peak resident size.
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
 #include "BinaryData.h"
 #include "processor/state/IRBufferFunctions.h"
+#include "tests/settings/WavBytes.h"
 
 #include <sys/resource.h>
 
@@ -32,17 +35,25 @@ juce::MemoryBlock longStereoFloatWav()
     return block;
 }
 
+juce::String outcome (bool ok, const ZelmarBuffer& dest)
+{
+    if (! ok)
+        return "refused";
+    return "loaded, " + juce::String (dest.getNumChannels()) + " x " + juce::String (dest.getNumSamples()) + " samples";
+}
+
 void load (benchmark::State& state, const void* data, size_t size, double rate)
 {
     juce::WavAudioFormat wav;
-    bool ok = false;
+    juce::String label;
     for (auto _ : state)
     {
         ZelmarBuffer dest;
-        ok = loadDataToBuffer (data, size, dest, rate, wav, 0);
+        const bool ok = loadDataToBuffer (data, size, dest, rate, wav, 0);
         benchmark::DoNotOptimize (dest.getNumSamples());
+        label = outcome (ok, dest);
     }
-    state.SetLabel (ok ? "loaded" : "refused");
+    state.SetLabel (label.toStdString());
 }
 
 void cabinetAsIs (benchmark::State& state)
@@ -81,6 +92,19 @@ long peakResidentKB()
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+
+    {
+        const auto bytes = manyChannelsAt8kWav();
+        const auto peakBefore = peakResidentKB();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        ZelmarBuffer dest;
+        juce::WavAudioFormat wav;
+        const bool ok = loadDataToBuffer (bytes.getData(), bytes.getSize(), dest, 768000.0, wav, 0);
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        std::printf ("32 channels at 8 kHz, %.1f MB, read for 768 kHz: %s in %.3f s, peak resident size +%ld kB\n\n",
+                     (double) bytes.getSize() / 1.0e6, outcome (ok, dest).toRawUTF8(), seconds,
+                     peakResidentKB() - peakBefore);
+    }
 
     const auto folder = juce::File (VORKA6_SOURCE_DIR).getChildFile ("tests/fixtures/hostile/wav");
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.wav");

@@ -84,15 +84,30 @@ FILES = {
     "float64-beyond-float.wav": riff(
         fmt_plain(3, 1, 44100, 64),
         chunk(b"data", float_samples([0.0, 0.25, 1e300, -0.25] * 8, "<d"))),
+    # One frame at 768 kHz: at 44.1 kHz it is 0.06 samples long, nothing once resampled.
+    "one-frame-768k.wav": riff(
+        fmt_plain(1, 1, 768000, 16),
+        chunk(b"data", pcm16(1))),
+    # A chunk header claiming 0xffffffff bytes with the data chunk right behind it: with its pad
+    # byte the claim is 2^32, which a 32-bit size_t wraps to 0, so the data would seem to follow.
+    "chunk-claims-4gb-wraps.wav": riff(
+        fmt_plain(1, 1, 44100, 16),
+        b"JUNK" + struct.pack("<I", 0xFFFFFFFF),
+        chunk(b"data", pcm16())),
 }
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name, data in FILES.items():
-        with open(os.path.join(OUT, name), "wb") as f:
+def write(out, files):
+    """Writes each file of the table into out, which is made when missing."""
+    os.makedirs(out, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(out, name), "wb") as f:
             f.write(data)
         print(f"{name}: {len(data)} bytes")
+
+
+def main():
+    write(OUT, FILES)
 
 
 if __name__ == "__main__":

@@ -62,7 +62,7 @@ int64_t resampledLength (int sourceLength, double ratio)
         return -1;
 
     auto length = std::llround ((double) sourceLength / ratio);
-    if (length < 0 || length > IRLimits::maxSamplesPerChannel)
+    if (length < 1 || length > IRLimits::maxSamplesPerChannel)
         return -1;
 
     return (int64_t) length;
@@ -127,8 +127,11 @@ bool loadDataToBuffer (const void* data, size_t size, ZelmarBuffer& dest, double
     if (! isUsableRate (sampleRate))
         return false;
 
+    // Both bounds hold before anything is decoded.
     const auto ratio = (double) check.getSampleRate() / sampleRate;
-    if (resampledLength ((int) length, ratio) < 0)
+    const auto outLength = resampledLength ((int) length, ratio);
+    if (outLength < 1 || channels * length > IRLimits::maxResponseSamples (check.getSampleRate())
+        || channels * outLength > IRLimits::maxResponseSamples (sampleRate))
         return false;
 
     const auto minimal = check.makeMinimalWav (length);

@@ -1,6 +1,7 @@
 #include "processor/state/RegularFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,10 @@
 
 namespace
 {
+// At most about a second in all.
+constexpr int maxRetries = 50;
+constexpr int retryMilliseconds = 20;
+
 struct Descriptor
 {
     explicit Descriptor (int f) : fd (f) {}
@@ -46,11 +51,18 @@ bool RegularFile::read (const juce::File& file, juce::int64 maxBytes, juce::Memo
     if (::fstat (d.fd, &info) != 0 || ! S_ISREG (info.st_mode) || (juce::int64) info.st_size > maxBytes)
         return false;
 
+    // The read blocks as reads of plain files do: on FUSE and network file systems a
+    // non-blocking one may fail with EAGAIN.
+    const auto flags = ::fcntl (d.fd, F_GETFL);
+    if (flags < 0 || ::fcntl (d.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return false;
+
     // The file may grow while it is read: at most maxBytes + 1 bytes are read, and more than
     // maxBytes is refused.
     const auto limit = (size_t) maxBytes + 1;
     juce::MemoryBlock content ((size_t) info.st_size + 1);
     size_t total = 0;
+    int retriesLeft = maxRetries;
 
     for (;;)
     {
@@ -66,6 +78,12 @@ bool RegularFile::read (const juce::File& file, juce::int64 maxBytes, juce::Memo
         {
             if (errno == EINTR)
                 continue;
+            // A file system that still says "try again": a few more tries, a moment apart.
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && retriesLeft-- > 0)
+            {
+                ::poll (nullptr, 0, retryMilliseconds);
+                continue;
+            }
             return false;
         }
         if (n == 0)

@@ -12,6 +12,7 @@ public:
     static bool isRegular (const juce::File& file);
 
     // Reads the whole file into dest when it is a regular file of at most maxBytes bytes; dest
-    // is left as it was otherwise. What is checked is the open file itself, not the path.
+    // is left as it was otherwise. What is checked is the open file itself, not the path. The
+    // read itself blocks as plain-file reads do; EINTR and a passing EAGAIN are retried.
     static bool read (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& dest);
 };

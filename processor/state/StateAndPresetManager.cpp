@@ -7,6 +7,8 @@
 #include "processor/state/TemporaryFileName.h"
 #include "processor/state/ZelmarXmlReader.h"
 
+#include <unistd.h>
+
 #include <cmath>
 
 const juce::File StateAndPresetManager::presetDirectory =
@@ -52,6 +54,37 @@ bool readFiniteNumber (const juce::var& value, float& result)
 }
 
 constexpr juce::uint32 stateBlobMagic = 0x21324356;
+
+// The longest file name the preset folder takes, in bytes.
+size_t maxPresetFileNameBytes()
+{
+    constexpr long usual = 255;
+    const auto limit = ::pathconf (StateAndPresetManager::presetDirectory.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    return (size_t) (limit > 0 ? limit : usual);
+}
+
+// The name a host state restores: one that a save would take, a stock name, or the name of a
+// preset file in the folder (made by hand, it may hold what a save refuses). Anything else, such
+// as a name of 100 KB or a path, restores as the default name, which names no file: a cut-down
+// name could name another preset, which DELETE would then remove.
+juce::String restorablePresetName (const juce::String& name, const juce::StringArray& stockNames)
+{
+    if (name.isEmpty())
+        return defaultPresetName;
+    if (StateAndPresetManager::checkPresetName (name).wasOk() || stockNames.contains (name))
+        return name;
+
+    if (name.getNumBytesAsUTF8() + presetExtension.getNumBytesAsUTF8() <= maxPresetFileNameBytes())
+    {
+        const auto& folder = StateAndPresetManager::presetDirectory;
+        const auto file = folder.getChildFile (name + presetExtension);
+        if (file.getParentDirectory() == folder && file.getFileNameWithoutExtension() == name
+            && RegularFile::isRegular (file))
+            return name;
+    }
+
+    return defaultPresetName;
+}
 
 bool fileListsDiffer (const juce::Array<juce::File>& a, const juce::Array<juce::File>& b)
 {
@@ -353,9 +386,10 @@ bool StateAndPresetManager::applyState (const juce::XmlElement& xmlIn, bool host
                                      xml->getIntAttribute ("lastUIHeight", defaultUIHeight));
         firstLoadProTools = xml->getBoolAttribute ("first-load-pro-tools", true);
 
+        const auto restoredName = restorablePresetName (name, stockPresetNames);
         const juce::ScopedLock nl (nameLock);
         presetWasModified = xml->getBoolAttribute (presetWasModifiedID, true);
-        currentPresetName = name.isEmpty() ? defaultPresetName : name;
+        currentPresetName = restoredName;
         if (presetWasModified)
             currentPresetName << "*";
     }
@@ -466,7 +500,8 @@ juce::Result StateAndPresetManager::checkPresetName (const juce::String& nameIn)
 
     if (name.isEmpty())
         return juce::Result::fail ("The name is empty.");
-    if (name.length() > maxPresetNameLength)
+    if (name.length() > maxPresetNameLength
+        || name.getNumBytesAsUTF8() + presetExtension.getNumBytesAsUTF8() > maxPresetFileNameBytes())
         return juce::Result::fail ("The name is too long.");
     if (name.containsAnyOf ("/\\:*?\"<>|"))
         return juce::Result::fail ("The name holds a character that file names cannot.");

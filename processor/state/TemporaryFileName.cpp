@@ -18,5 +18,5 @@ juce::String TemporaryFileName::nextTag()
 
 juce::File TemporaryFileName::siblingFor (const juce::File& target)
 {
-    return target.getSiblingFile ("." + target.getFileNameWithoutExtension() + ".tmp" + nextTag());
+    return target.getSiblingFile (".vorka6-" + nextTag() + ".tmp");
 }

@@ -8,8 +8,11 @@
 class TemporaryFileName
 {
 public:
-    // A hidden file next to target: "." + target's name without extension + ".tmp" + a unique tag.
+    // A hidden file next to target, ".vorka6-" + a unique tag + ".tmp": at most maxNameBytes
+    // bytes whatever target is called, so a target whose name is near the file-system limit can
+    // still be written through it.
     static juce::File siblingFor (const juce::File& target);
+    static constexpr int maxNameBytes = 38;
 
     // The unique tag alone.
     static juce::String nextTag();

@@ -80,8 +80,10 @@ void WavStructureCheck::check()
         return;
     }
 
-    const auto riffSize = (size_t) readLE32 (bytes + 4);
-    if (riffSize < 4 || riffSize > size - 8)
+    // Offsets and chunk ends in 64 bits: with a 32-bit size_t a chunk of 0xffffffff bytes plus
+    // its pad byte would wrap to 0.
+    const auto riffSize = (uint64_t) readLE32 (bytes + 4);
+    if (riffSize < 4 || riffSize > (uint64_t) size - 8)
     {
         result = juce::Result::fail ("the RIFF size does not fit the bytes");
         return;
@@ -93,8 +95,8 @@ void WavStructureCheck::check()
         return;
     }
 
-    const size_t end = 8 + riffSize;
-    size_t position = 12;
+    const uint64_t end = 8 + riffSize;
+    uint64_t position = 12;
     int chunks = 0;
     bool haveFormat = false, haveData = false;
 
@@ -114,9 +116,9 @@ void WavStructureCheck::check()
 
         const auto* id = bytes + position;
         const auto length = readLE32 (bytes + position + 4);
-        const size_t body = position + 8;
-        const size_t available = end - body;
-        const size_t padded = (size_t) length + (length & 1u);
+        const uint64_t body = position + 8;
+        const uint64_t available = end - body;
+        const uint64_t padded = (uint64_t) length + (length & 1u);
 
         if (isId (id, "data"))
         {
@@ -132,12 +134,12 @@ void WavStructureCheck::check()
             }
 
             haveData = true;
-            dataOffset = body;
+            dataOffset = (size_t) body;
 
             // A recording cut short: the last chunk is data and claims more than is there.
             if (padded > available)
             {
-                dataSize = juce::jmin ((size_t) length, available);
+                dataSize = (size_t) juce::jmin ((uint64_t) length, available);
                 break;
             }
 
@@ -156,7 +158,7 @@ void WavStructureCheck::check()
                 return;
             }
 
-            result = readFormat (body, length);
+            result = readFormat ((size_t) body, length);
             if (result.failed())
                 return;
 
@@ -265,7 +267,7 @@ juce::MemoryBlock WavStructureCheck::makeMinimalWav (juce::int64 numFramesWanted
     const auto dataBytes = frames * outAlign;
     const auto pad = dataBytes & 1u;
 
-    if (dataBytes + pad + minimalHeaderSize - 8 > 0xffffffffu)
+    if ((uint64_t) dataBytes + pad + minimalHeaderSize - 8 > 0xffffffffu)
         return {};
 
     juce::MemoryBlock out (minimalHeaderSize + dataBytes + pad, true);

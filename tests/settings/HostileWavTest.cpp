@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "processor/state/IRBufferFunctions.h"
+#include "processor/state/WavStructureCheck.h"
 #include "tests/common/SanitizerBuild.h"
+#include "tests/settings/WavBytes.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,6 +31,8 @@ const HostileWav hostileWavs[] = {
     { "float32-inf.wav", "32-bit float data holding an infinity" },
     { "float64-nan.wav", "64-bit float data holding a NaN" },
     { "float64-beyond-float.wav", "64-bit float data holding 1e300" },
+    { "one-frame-768k.wav", "one frame at 768 kHz, no sample at 44.1 kHz" },
+    { "chunk-claims-4gb-wraps.wav", "a chunk of 0xffffffff bytes, 2^32 with its pad byte" },
 };
 
 void PrintTo (const HostileWav& w, std::ostream* os) { *os << w.file; }
@@ -42,14 +46,14 @@ juce::MemoryBlock fixture (const char* name)
 }
 
 // 0: refused with dest untouched; 1: accepted; 2: dest changed.
-int loadAndReport (const juce::MemoryBlock& bytes)
+int loadAndReport (const juce::MemoryBlock& bytes, double rate)
 {
     ZelmarBuffer dest (1, 7);
     dest.clear();
     dest.setSample (0, 0, 0.125f); // marks "untouched"
 
     juce::WavAudioFormat wav;
-    if (loadDataToBuffer (bytes.getData(), bytes.getSize(), dest, 44100.0, wav, 0))
+    if (loadDataToBuffer (bytes.getData(), bytes.getSize(), dest, rate, wav, 0))
         return 1;
 
     const bool untouched = dest.getNumChannels() == 1 && dest.getNumSamples() == 7 && dest.getSample (0, 0) == 0.125f;
@@ -59,7 +63,7 @@ int loadAndReport (const juce::MemoryBlock& bytes)
 // In a child process whose address space may grow by 256 MB at most, so a reader that
 // allocates what a header claims fails there at once instead of taking the machine's memory.
 // Sanitizer runtimes reserve far more address space than that, so they run without the cap.
-[[noreturn]] void loadUnderMemoryCap (const juce::MemoryBlock& bytes)
+[[noreturn]] void loadUnderMemoryCap (const juce::MemoryBlock& bytes, double rate = 44100.0)
 {
 #if ! (VORKA6_ADDRESS_SANITIZER || VORKA6_THREAD_SANITIZER)
     // Virtual memory in use now, in pages.
@@ -70,7 +74,7 @@ int loadAndReport (const juce::MemoryBlock& bytes)
     const rlimit limit { cap, cap };
     setrlimit (RLIMIT_AS, &limit);
 #endif
-    std::_Exit (loadAndReport (bytes));
+    std::_Exit (loadAndReport (bytes, rate));
 }
 
 class HostileWavTable : public ::testing::TestWithParam<HostileWav>
@@ -87,7 +91,7 @@ TEST_P (HostileWavTable, RefusedWithDestUntouched)
     ASSERT_GT (bytes.getSize(), 44u) << c.file;
     ASSERT_LT (bytes.getSize(), 1024u) << c.file;
 
-    EXPECT_EQ (loadAndReport (bytes), 0) << c.what;
+    EXPECT_EQ (loadAndReport (bytes, 44100.0), 0) << c.what;
 }
 
 TEST_P (HostileWavTable, RefusedUnderAMemoryCap)
@@ -97,6 +101,22 @@ TEST_P (HostileWavTable, RefusedUnderAMemoryCap)
     ASSERT_GT (bytes.getSize(), 44u) << c.file;
 
     EXPECT_EXIT (loadUnderMemoryCap (bytes), ::testing::ExitedWithCode (0), "") << c.what;
+}
+
+class HostileWavMade : public ::testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET (death_test_style, "threadsafe"); }
+};
+
+TEST_F (HostileWavMade, ManyChannelsAreRefusedUnderAMemoryCapAtAnyRate)
+{
+    const auto bytes = manyChannelsAt8kWav();
+    ASSERT_GT (bytes.getSize(), 32u * 2u * 87500u);
+    ASSERT_TRUE (WavStructureCheck (bytes.getData(), bytes.getSize()).passed()) << "well-formed";
+
+    for (const double rate : { 8000.0, 768000.0 })
+        EXPECT_EXIT (loadUnderMemoryCap (bytes, rate), ::testing::ExitedWithCode (0), "") << rate;
 }
 
 INSTANTIATE_TEST_SUITE_P (Fixtures, HostileWavTable, ::testing::ValuesIn (hostileWavs),

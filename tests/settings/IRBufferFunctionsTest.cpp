@@ -94,6 +94,11 @@ const LoadCase loadCases[] = {
     { "highest source rate accepted", 768000.0, 768, 768000.0, 0, 768 },
     { "wanted rate out of range refused", 44100.0, 100, 1.0, 0, -1 },
     { "negative wanted rate refused", 44100.0, 100, -44100.0, 0, -1 },
+    { "one frame at 768k is no sample at 44.1k, refused", 768000.0, 1, 44100.0, 0, -1 },
+    { "nine frames at 768k are one sample at 44.1k", 768000.0, 9, 44100.0, 0, 1 },
+    { "20 s of mono is the longest", 8000.0, 160000, 8000.0, 0, 160000 },
+    { "a frame beyond 20 s of mono refused", 8000.0, 160001, 8000.0, 0, -1 },
+    { "maxSamples cuts a long file to the longest", 8000.0, 160001, 8000.0, 160000, 160000 },
 };
 
 class LoadDataToBufferTable : public ::testing::TestWithParam<LoadCase> {};
@@ -175,6 +180,34 @@ TEST (LoadDataToBuffer, StereoFileKeepsBothChannels)
     EXPECT_NEAR (dest.getSample (1, 50), source.getSample (1, 50), 1.0 / 32768.0);
 }
 
+TEST (LoadDataToBuffer, ChannelsTimesSecondsAreBoundedAtBothRates)
+{
+    struct Case
+    {
+        int channels, frames;
+        double fileRate, wantedRate;
+        bool ok;
+    };
+    const Case cases[] = {
+        { 2, 80000, 8000.0, 8000.0, true },    // 2 x 10 s
+        { 2, 80001, 8000.0, 8000.0, false },
+        { 4, 40000, 8000.0, 8000.0, true },    // 4 x 5 s
+        { 4, 40001, 8000.0, 8000.0, false },
+        { 32, 5000, 8000.0, 16000.0, true },   // 32 x 0.625 s
+        { 32, 5001, 8000.0, 16000.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.channels) + " x " + juce::String (c.frames));
+        auto block = wavBytes (ramp (c.channels, c.frames), c.fileRate, c.channels);
+        ZelmarBuffer dest (1, 7);
+        juce::WavAudioFormat wav;
+        EXPECT_EQ (loadDataToBuffer (block.getData(), block.getSize(), dest, c.wantedRate, wav, 0), c.ok);
+        EXPECT_EQ (dest.getNumChannels(), c.ok ? c.channels : 1);
+    }
+}
+
 TEST (LoadDataToBuffer, NotAWavLeavesDestUntouched)
 {
     const char junk[] = "this is not a RIFF file at all, only text";
@@ -220,6 +253,8 @@ TEST (ResampleBuffer, LengthRoundsToNearestAndBadRatiosAreRefused)
     ZelmarBuffer dest;
     EXPECT_EQ (resampledLength (48000, 48000.0 / 44100.0), 44100);
     EXPECT_EQ (resampledLength (3, 2.0), 2); // 1.5 rounds up
+    EXPECT_EQ (resampledLength (1, 768000.0 / 44100.0), -1) << "no sample at all";
+    EXPECT_EQ (resampledLength (0, 1.0), -1);
     EXPECT_EQ (resampledLength (10, 0.0), -1);
     EXPECT_EQ (resampledLength (10, -1.0), -1);
     EXPECT_EQ (resampledLength (10, std::numeric_limits<double>::quiet_NaN()), -1);

@@ -217,22 +217,48 @@ TEST_F (IRStateStorage, LegacyForm)
     EXPECT_EQ (untouched.getNumSamples(), 5);
 }
 
-TEST_F (IRStateStorage, HostileBase64CountLeavesBufferAndStillRecordsSlot)
+TEST_F (IRStateStorage, UnreadableStoredAudioLeavesBufferAndStillRecordsSlot)
 {
-    xml->setAttribute ("irNameID0", "evil");
-    xml->setAttribute ("irDirectoryID0", "/evil");
-    xml->setAttribute ("irSampleRateID0", 44100.0);
-    xml->setAttribute ("irBufferID0", "2000000000.ABCD");
+    // One frame at 768 kHz: no sample at all at 44.1 kHz.
+    juce::MemoryBlock oneFrame;
+    ASSERT_TRUE (juce::File (VORKA6_SOURCE_DIR).getChildFile ("tests/fixtures/hostile/wav/one-frame-768k.wav").loadFileAsData (oneFrame));
 
-    ZelmarBuffer dest (1, 9);
-    dest.clear();
-    int calls = 0;
-    registry.onIRLoaded = [&] (int) { ++calls; };
-    ASSERT_TRUE (manager.loadIRFromXmlWithIRManager (xml, &registry, 0, &dest));
-    EXPECT_EQ (dest.getNumSamples(), 9);
-    EXPECT_EQ (calls, 1);
-    EXPECT_EQ (registry.irNames[0], "evil");
-    EXPECT_EQ (lastIRDirectory(), "/evil");
+    struct Case
+    {
+        const char* what;
+        juce::String audio;
+    };
+    const Case cases[] = {
+        { "a base-64 count of 2 GB", "2000000000.ABCD" },
+        { "a response that is empty once resampled", oneFrame.toBase64Encoding() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        xml->setAttribute ("irNameID0", "evil");
+        xml->setAttribute ("irDirectoryID0", "/evil");
+        xml->setAttribute ("irSampleRateID0", 44100.0);
+        xml->setAttribute ("irBufferID0", c.audio);
+
+        ZelmarBuffer dest (1, 9);
+        dest.clear();
+        int calls = 0;
+        registry.onIRLoaded = [&] (int) { ++calls; };
+        ASSERT_TRUE (manager.loadIRFromXmlWithIRManager (xml, &registry, 0, &dest));
+        EXPECT_EQ (dest.getNumSamples(), 9);
+        EXPECT_EQ (calls, 1);
+        EXPECT_EQ (registry.irNames[0], "evil");
+        EXPECT_EQ (lastIRDirectory(), "/evil");
+
+        // The legacy reader at the same rate.
+        xml->setAttribute ("irNameID", "evil");
+        xml->setAttribute ("irDirectoryID", "/evil");
+        xml->setAttribute ("irBufferID", c.audio);
+        juce::String name, dir;
+        EXPECT_FALSE (manager.loadIRFromXmlOld (xml, &name, &dir, &dest, 44100.0));
+        EXPECT_EQ (dest.getNumSamples(), 9);
+    }
 }
 
 TEST_F (IRStateStorage, SlotsLoadedOutOfOrderLandAtTheirIndex)

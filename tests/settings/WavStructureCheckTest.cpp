@@ -129,6 +129,8 @@ const CheckCase checkCases[] = {
     { "smpl claims 1 GB", [] { return riff ({ fmt(), data(), chunk ("smpl", Bytes (36), 0x40000000) }); }, "runs past the RIFF end" },
     { "bext claims 1.2 GB before data", [] { return riff ({ fmt(), chunk ("bext", Bytes (64), 0x48000000), data() }); }, "runs past the RIFF end" },
     { "fmt claims more than is there", [] { return riff ({ chunk ("fmt ", fmtPayload ({}), 0x7fffffff) }); }, "runs past the RIFF end" },
+    { "chunk of 0xffffffff bytes with data right behind its header",
+      [] { auto junk = chunk ("JUNK", {}, 0xffffffff, false); return riff ({ fmt(), junk, data() }); }, "runs past the RIFF end" },
     { "odd last chunk without its pad byte", [] { return riff ({ fmt(), data(), chunk ("note", Bytes (3), -1, false) }); }, "runs past the RIFF end" },
     { "too many chunks", [] {
           std::vector<Bytes> chunks { fmt() };

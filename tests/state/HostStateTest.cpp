@@ -180,6 +180,80 @@ TEST_F (HostState, MissingAndOddAttributesTakeSafeValues)
     }
 }
 
+TEST_F (HostState, PresetNameThatASaveWouldRefuseRestoresAsDefault)
+{
+    const auto hostile = [] (const char* name)
+    {
+        juce::MemoryBlock block;
+        juce::File (VORKA6_SOURCE_DIR).getChildFile ("tests/fixtures/hostile/state").getChildFile (name).loadFileAsData (block);
+        return block;
+    };
+    const auto withName = [] (const juce::String& name, bool modified)
+    {
+        auto xml = juce::parseXML (R"(<PARAMETERS lastUIWidth="1200" lastUIHeight="800" first-load-pro-tools="0">)"
+                                   R"(<PARAM id="model" value="9.0"/><PARAM id="mono-input" value="1.0"/></PARAMETERS>)");
+        xml->setAttribute ("PresetName", name);
+        xml->setAttribute ("presetWasModified", modified ? 1 : 0);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    };
+
+    const juce::String guitar (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb8"));
+    const juce::String hugeName = juce::String::repeatedString ("n", 100 * 1024);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+        juce::String restored;
+    };
+    const std::vector<Case> table {
+        { "64 four-byte characters, 260 bytes of file name", hostile ("presetname-64-guitars.bin"), "Default" },
+        { "59 four-byte characters, 240 bytes of file name", hostile ("presetname-59-guitars.bin"),
+          juce::String::repeatedString (guitar, 59) },
+        { "a name of 100 KB", withName (hugeName, false), "Default" },
+        { "a name of 100 KB, modified", withName (hugeName, true), "Default*" },
+        { "a path", withName ("../../escape", false), "Default" },
+        { "a character file names cannot hold", withName ("What?", false), "Default" },
+        { "a name a save takes", withName ("Lead", true), "Lead*" },
+        { "a preset file made by hand", withName ("Hand: made", false), "Hand: made" },
+    };
+
+    writePresetFile ("Hand: made.xml", blobOf (R"(<PARAMETERS PresetName="Hand: made"/>)"));
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_GT (c.blob.getSize(), 100u);
+        StateTestProcessor p;
+        ASSERT_TRUE (p.manager.setStateInformation (c.blob.getData(), (int) c.blob.getSize(), true));
+
+        EXPECT_EQ (p.manager.getCurrentPresetName(), c.restored);
+        EXPECT_EQ (p.model(), 9.0f) << "the rest of the state restores";
+        EXPECT_TRUE (p.mono());
+        EXPECT_EQ (p.manager.lastUIWidth, 1200);
+        EXPECT_EQ (p.manager.lastUIHeight, 800);
+
+        // What is restored is written back, and no more.
+        const auto saved = stateOf (p);
+        EXPECT_LT (saved.getSize(), 1024u);
+        EXPECT_EQ (xmlOf (saved)->getStringAttribute ("PresetName") + (p.manager.presetWasModified ? "*" : ""), c.restored);
+
+        // A restored name is one that a save can write.
+        if (! p.manager.isStockPresetSelected (c.restored))
+        {
+            p.manager.presetWasModified = false;
+            const auto name = c.restored.upToLastOccurrenceOf ("*", false, false);
+            if (StateAndPresetManager::checkPresetName (name).wasOk())
+            {
+                const auto result = p.manager.savePreset (name, false);
+                EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+                EXPECT_TRUE (presetFolder().getChildFile (name + ".xml").existsAsFile());
+            }
+        }
+    }
+}
+
 TEST_F (HostState, ModifiedMarkSequence)
 {
     StateTestProcessor p;

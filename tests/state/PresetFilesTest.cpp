@@ -83,8 +83,20 @@ TEST_F (PresetFiles, NameCheckTable)
         const char* file; // the file the save makes, or null
     };
 
+    // Four bytes of UTF-8 each: 59 of them and ".xml" make 240 bytes of file name, 63 make 256.
+    const juce::String guitar (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb8"));
+    const auto guitars = [&] (int n) { return juce::String::repeatedString (guitar, n); };
+    const auto guitarFile = [&] (int n) { return std::string ((guitars (n) + ".xml").toRawUTF8()); };
+    const auto file59 = guitarFile (59), file62 = guitarFile (62);
+
     const std::vector<Case> table {
         { "Lead", true, "Lead.xml" },
+        { guitars (59), true, file59.c_str() },
+        { guitars (62), true, file62.c_str() },
+        { guitars (63), false, nullptr },
+        { guitars (64), false, nullptr },
+        { "nn" + guitars (62), true, nullptr },   // 64 characters, 254 bytes with ".xml"
+        { "n" + guitars (63), false, nullptr },   // 64 characters, 257 bytes
         { "  Lead 2  ", true, "Lead 2.xml" },
         { juce::String::repeatedString ("n", 64), true, nullptr },
         { juce::String::repeatedString ("n", 65), false, nullptr },
@@ -145,6 +157,15 @@ TEST_F (PresetFiles, NameCheckTable)
         EXPECT_EQ (vendor.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
         EXPECT_EQ (vendor.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     }
+}
+
+TEST_F (PresetFiles, NameTooLongForAFileNameGetsTheLengthMessage)
+{
+    // 63 characters, within the character limit, but a file name of 256 bytes.
+    const auto name = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb8"), 63);
+    EXPECT_EQ (StateAndPresetManager::checkPresetName (name).getErrorMessage(), "The name is too long.");
+    EXPECT_EQ (StateAndPresetManager::checkPresetName (juce::String::repeatedString ("n", 65)).getErrorMessage(),
+               "The name is too long.");
 }
 
 TEST_F (PresetFiles, SaveNewThenOverwrite)

@@ -8,13 +8,24 @@
 #include <string>
 #include <vector>
 
-TEST (TemporaryFileName, SiblingIsHiddenAndNamedAfterTheTarget)
+TEST (TemporaryFileName, SiblingIsHiddenShortAndNotNamedAfterTheTarget)
 {
-    const auto target = juce::File ("/tmp/presets/Two.dots.xml");
-    const auto temp = TemporaryFileName::siblingFor (target);
-    EXPECT_EQ (temp.getParentDirectory(), target.getParentDirectory());
-    EXPECT_TRUE (temp.getFileName().startsWith (".Two.dots.tmp")) << temp.getFileName();
-    EXPECT_NE (temp, TemporaryFileName::siblingFor (target));
+    // The longest name is 255 bytes of file name (59 four-byte characters and ".xml" is 240).
+    const juce::String guitars = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb8"), 59);
+    for (const auto& name : { juce::String ("Two.dots.xml"), guitars + ".xml", juce::String::repeatedString ("n", 251) + ".xml" })
+    {
+        const auto target = juce::File ("/tmp/presets").getChildFile (name);
+        const auto temp = TemporaryFileName::siblingFor (target);
+        const auto tempName = temp.getFileName();
+        SCOPED_TRACE (tempName.toStdString());
+
+        EXPECT_EQ (temp.getParentDirectory(), target.getParentDirectory());
+        EXPECT_TRUE (tempName.startsWithChar ('.'));
+        EXPECT_FALSE (tempName.endsWith (".xml")) << "never listed as a preset";
+        EXPECT_LE ((int) tempName.getNumBytesAsUTF8(), TemporaryFileName::maxNameBytes);
+        EXPECT_FALSE (tempName.contains (target.getFileNameWithoutExtension().substring (0, 3)));
+        EXPECT_NE (temp, TemporaryFileName::siblingFor (target));
+    }
 }
 
 TEST (TemporaryFileName, TagsFromTwoThreadsAtOnceAreAllDifferent)
