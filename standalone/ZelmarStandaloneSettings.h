@@ -7,8 +7,8 @@
 // The standalone app's settings for one run. The settings file is screened first
 // (ZelmarPropertiesFileScreen); a juce::PropertiesFile then reads it and saves to it. When the
 // screen has left the file as it is, the run keeps its settings in memory, starting on
-// defaults, and the file is neither read nor written. What the screen did, when it did more
-// than check the file, goes to JUCE's log (standard error).
+// defaults, and the file is neither read nor written. A file set aside, values left out or a
+// file left as it is make one line in JUCE's log (standard error).
 class ZelmarStandaloneSettings
 {
 public:

@@ -1,10 +1,11 @@
 // Standalone settings file bytes -> ~/.config/Vorka6.settings, the app's settings for one run
 // (the screen, then JUCE's PropertiesFile), every value read as text and as XML, one change
-// saved. Aborts when a byte of the file is lost, a temporary file is left behind, or what
-// JUCE saved does not pass the screen as it is.
+// saved; the same with the bytes as a value's text. Aborts when a byte of the file is lost, a
+// temporary file is left behind, or what JUCE saved does not pass the screen as it is.
 
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "processor/state/ZelmarXmlReader.h"
 #include "standalone/ZelmarStandaloneSettings.h"
 
 namespace
@@ -64,27 +65,18 @@ void checkScreened (const ZelmarPropertiesFileScreen::Result& result, const juce
             break;
     }
 }
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    fuzz::initialiseJuce();
-    static QuietLog log;
-    juce::Logger::setCurrentLogger (&log);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+// The file bytes through one run of the app's settings, then the checks.
+void runOnce (const juce::MemoryBlock& input)
 {
     static const auto options = ZelmarStandaloneSettings::getOptions();
     const auto file = options.getDefaultFile();
 
     // Only this input's files, in the throw-away HOME's settings folder.
     file.getParentDirectory().deleteRecursively();
-    fuzz::writeFile (file, data, size);
-    if (size == 0)
+    fuzz::writeFile (file, static_cast<const uint8_t*> (input.getData()), input.getSize());
+    if (input.isEmpty())
         check (file.create().wasOk(), "cannot make an empty file"); // writing no bytes removes the file
-    const juce::MemoryBlock input (data, size);
 
     bool savedToFile = false;
     {
@@ -111,6 +103,32 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const auto again = ZelmarPropertiesFileScreen::screen (file);
         check (again.outcome == Outcome::unchanged, "what JUCE saved does not pass the screen as it is");
         check (sameBytes (contentOf (file), saved), "what JUCE saved was changed");
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz::initialiseJuce();
+    static QuietLog log;
+    juce::Logger::setCurrentLogger (&log);
+    return 0;
+}
+
+// The bytes as the settings file, and as one value's text in a file PropertiesFile wrote, so
+// that what the screen keeps of such texts reaches JUCE's parser on the save.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    runOnce (juce::MemoryBlock (data, size));
+
+    if (ZelmarXmlReader::isStrictUTF8 (data, size))
+    {
+        juce::XmlElement properties ("PROPERTIES");
+        auto* value = properties.createNewChildElement ("VALUE");
+        value->setAttribute ("name", "audioSetup");
+        value->setAttribute ("val", juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size));
+        const auto text = properties.toString();
+        runOnce (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
     }
 
     fuzz::drainMessages();
