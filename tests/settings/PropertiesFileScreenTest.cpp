@@ -438,7 +438,6 @@ TEST_F (PropertiesFileScreen, AFileThatCannotBeReadIsLeftAsItIs)
         GTEST_SKIP() << "root reads any file";
 
     write (HostileXml::files().front().bytes);
-    ASSERT_TRUE (file.setReadOnly (true));
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
 
     EXPECT_EQ (ZelmarPropertiesFileScreen::screen (file).outcome, Outcome::leftInPlace);
