@@ -1,19 +1,5 @@
 #include "standalone/ZelmarStandaloneApp.h"
 
-#include "standalone/ZelmarPropertiesFileScreen.h"
-
-ZelmarStandaloneApp::ZelmarStandaloneApp()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = getApplicationName();
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-   #if JUCE_LINUX || JUCE_BSD
-    options.folderName = "~/.config";
-   #endif
-    appProperties.setStorageParameters (options);
-}
-
 const juce::String ZelmarStandaloneApp::getApplicationName()
 {
     return JucePlugin_Name;
@@ -26,20 +12,21 @@ const juce::String ZelmarStandaloneApp::getApplicationVersion()
 
 void ZelmarStandaloneApp::initialise (const juce::String&)
 {
-    // Before JUCE's PropertiesFile reads the settings file with its own parser.
-    ZelmarPropertiesFileScreen::screen (appProperties.getStorageParameters().getDefaultFile());
+    // The settings file is screened before JUCE's PropertiesFile reads it with its own parser.
+    settings = std::make_unique<ZelmarStandaloneSettings>();
 
     mainWindow = std::make_unique<juce::ZelmarStandaloneFilterWindow> (
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-        appProperties.getUserSettings(), false);
+        &settings->get(), false);
     mainWindow->setVisible (true);
 }
 
 void ZelmarStandaloneApp::shutdown()
 {
     mainWindow = nullptr;
-    appProperties.saveIfNeeded();
+    if (settings != nullptr)
+        settings->saveIfNeeded();
 }
 
 void ZelmarStandaloneApp::systemRequestedQuit()

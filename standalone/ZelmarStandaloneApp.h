@@ -1,13 +1,12 @@
 #pragma once
 
 #include "standalone/ZelmarStandaloneFilterWindow.h"
+#include "standalone/ZelmarStandaloneSettings.h"
 
 // The standalone application: one main window holding the plug-in.
 class ZelmarStandaloneApp : public juce::JUCEApplication
 {
 public:
-    ZelmarStandaloneApp();
-
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -18,6 +17,6 @@ public:
     void systemRequestedQuit() override;
 
 private:
-    juce::ApplicationProperties appProperties;
+    std::unique_ptr<ZelmarStandaloneSettings> settings;
     std::unique_ptr<juce::ZelmarStandaloneFilterWindow> mainWindow;
 };

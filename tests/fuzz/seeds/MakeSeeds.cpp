@@ -1,5 +1,6 @@
 // fuzz_seeds <folder>: writes seeds that the product itself makes into <folder>/<target>/:
-// host states, preset files, settings files and WAV files. Run it with a throw-away HOME
+// host states, preset files, settings files (the plug-in's, and the standalone app's as JUCE's
+// PropertiesFile writes them) and WAV files. Run it with a throw-away HOME
 // (tests/run-with-home.sh), since it saves presets and settings under HOME.
 
 #include <JuceHeader.h>
@@ -7,9 +8,11 @@
 #include "processor/Processor.h"
 #include "processor/state/IRBufferFunctions.h"
 #include "processor/state/SettingsManager.h"
+#include "standalone/ZelmarStandaloneSettings.h"
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -84,6 +87,65 @@ void writeSettings()
     settings->setIntSetting ("Window-Width", 1000);
     put ("settings_file", "four-keys.xml", fileBytes (file));
     SettingsManager::deleteInstance();
+}
+
+// The standalone app's settings as its PropertiesFile saves them, with what JUCE's standalone
+// plug-in holder stores: the audio set-up as XML, the input mute, the plug-in state in base64.
+void writeStandaloneSettings()
+{
+    auto options = ZelmarStandaloneSettings::getOptions();
+    options.millisecondsBeforeSaving = -1;
+    const auto file = options.getDefaultFile();
+
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "ALSA");
+    setup.setAttribute ("audioOutputDeviceName", "HDA Intel PCH, ALC3246 Analog; Front output / input");
+    setup.setAttribute ("audioInputDeviceName", "USB Audio CODEC <2>, USB Audio & \"Line\"");
+    setup.setAttribute ("audioDeviceRate", 48000.0);
+    setup.setAttribute ("audioDeviceBufferSize", 256);
+    setup.setAttribute ("audioDeviceInChans", "11");
+    setup.setAttribute ("audioDeviceOutChans", "11");
+    auto* midi = setup.createNewChildElement ("MIDIINPUT");
+    midi->setAttribute ("name", "Midi Through Port-0");
+    midi->setAttribute ("identifier", "14-0");
+
+    juce::MemoryBlock state;
+    Processor().getStateInformation (state);
+
+    auto save = [&] (const char* name, const std::function<void (juce::PropertiesFile&)>& fill)
+    {
+        file.deleteFile();
+        {
+            juce::PropertiesFile props (options);
+            fill (props);
+            if (! props.save())
+                std::exit (1);
+        }
+        put ("standalone_settings", name, fileBytes (file));
+    };
+
+    save ("first-run.settings", [&] (juce::PropertiesFile& props)
+    {
+        props.setValue ("audioSetup", &setup);
+        props.setValue ("shouldMuteInput", true);
+        props.setValue ("filterState", state.toBase64Encoding());
+    });
+    save ("texts.settings", [&] (juce::PropertiesFile& props)
+    {
+        props.setValue ("shouldMuteInput", false);
+        props.setValue ("lastStateFile", "<none>");
+        props.setValue ("deviceName", "  << none >> & more");
+        props.setValue ("note", "a < b, \"c\" & 'd'\r\n\tend");
+        props.setValue ("windowX", 120);
+    });
+
+    juce::XmlElement deep ("DEVICESETUP");
+    auto* level = &deep;
+    for (int i = 1; i < 32; ++i)
+        level = level->createNewChildElement ("LEVEL");
+    level->addTextElement ("bottom");
+    save ("deep-set-up.settings", [&] (juce::PropertiesFile& props) { props.setValue ("audioSetup", &deep); });
+    file.deleteFile();
 }
 
 juce::AudioBuffer<float> tone (int channels, int frames)
@@ -166,6 +228,7 @@ int main (int argc, char** argv)
 
     writeStates();
     writeSettings();
+    writeStandaloneSettings();
     writeImpulseResponses();
     juce::DeletedAtShutdown::deleteAll();
     return 0;
