@@ -53,16 +53,6 @@ bool readFiniteNumber (const juce::var& value, float& result)
 
 constexpr juce::uint32 stateBlobMagic = 0x21324356;
 
-ZelmarXmlReader::Limits stateTextLimits()
-{
-    ZelmarXmlReader::Limits limits;
-    limits.maxBytes = (size_t) StateAndPresetManager::maxStateTextSize;
-    // The product writes 9 names, 4 more for each stored impulse response and 3 in the old
-    // form: 28 with every custom slot in use, well within this.
-    limits.maxNames = 256;
-    return limits;
-}
-
 bool fileListsDiffer (const juce::Array<juce::File>& a, const juce::Array<juce::File>& b)
 {
     if (a.size() != b.size())
@@ -339,7 +329,12 @@ std::unique_ptr<juce::XmlElement> StateAndPresetManager::readStateBlob (const vo
     if (length <= 0 || length > (juce::int64) sizeInBytes - 8)
         return {};
 
-    return ZelmarXmlReader (stateTextLimits()).read (static_cast<const char*> (data) + 8, (size_t) length);
+    ZelmarXmlReader::Limits limits;
+    limits.maxBytes = (size_t) maxStateTextSize;
+    // The product writes 9 names, 4 more for each stored impulse response and 3 in the old
+    // form: 28 with every custom slot in use, well within this.
+    limits.maxNames = 256;
+    return ZelmarXmlReader (limits).read (static_cast<const char*> (data) + 8, (size_t) length);
 }
 
 bool StateAndPresetManager::applyState (const juce::XmlElement& xmlIn, bool hostState)

@@ -305,18 +305,34 @@ TEST (ZelmarXmlReader, Limits)
 
 TEST (ZelmarXmlReader, LimitsOnNamesAndAttributes)
 {
-    ZelmarXmlReader::Limits limits;
-    limits.maxNames = 3; // element and attribute names, each counted once
-    EXPECT_NE (readText ("<a x=\"1\" y=\"2\"><a x=\"3\" y=\"4\"/><a y=\"5\"/></a>", limits), nullptr);
-    EXPECT_NE (readText ("<a a=\"1\"><b b=\"2\" a=\"3\"/></a>", limits), nullptr);
-    EXPECT_EQ (readText ("<a x=\"1\" y=\"2\"><b/></a>", limits), nullptr);
-    EXPECT_EQ (readText ("<a x=\"1\"><b/><c/></a>", limits), nullptr);
+    using Limits = ZelmarXmlReader::Limits;
+    struct Case
+    {
+        int Limits::* limit;
+        int value;
+        std::string text;
+        bool read;
+    };
 
-    limits = {};
-    limits.maxAttributes = 3; // in the whole text
-    EXPECT_NE (readText ("<a x=\"1\" y = '2'><b z=\"3\">w=1</b></a>", limits), nullptr);
-    EXPECT_EQ (readText ("<a x=\"1\" y=\"2\"><b z=\"3\" w=\"4\"/></a>", limits), nullptr);
-    EXPECT_EQ (readText ("<a><b x=\"1\"/><b x=\"1\"/><b x=\"1\"/><b x=\"1\"/></a>", limits), nullptr);
+    const std::vector<Case> table {
+        // Element and attribute names, each counted once.
+        { &Limits::maxNames, 3, "<a x=\"1\" y=\"2\"><a x=\"3\" y=\"4\"/><a y=\"5\"/></a>", true },
+        { &Limits::maxNames, 3, "<a a=\"1\"><b b=\"2\" a=\"3\"/></a>", true },
+        { &Limits::maxNames, 3, "<a x=\"1\" y=\"2\"><b/></a>", false },
+        { &Limits::maxNames, 3, "<a x=\"1\"><b/><c/></a>", false },
+        // Attributes in the whole text.
+        { &Limits::maxAttributes, 3, "<a x=\"1\" y = '2'><b z=\"3\">w=1</b></a>", true },
+        { &Limits::maxAttributes, 3, "<a x=\"1\" y=\"2\"><b z=\"3\" w=\"4\"/></a>", false },
+        { &Limits::maxAttributes, 3, "<a><b x=\"1\"/><b x=\"1\"/><b x=\"1\"/><b x=\"1\"/></a>", false },
+    };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.text);
+        Limits limits;
+        limits.*c.limit = c.value;
+        EXPECT_EQ (readText (c.text, limits) != nullptr, c.read);
+    }
 
     // The default limits take as many names as 4 elements of 256 attributes can hold.
     auto names = [] (int count)
@@ -332,7 +348,7 @@ TEST (ZelmarXmlReader, LimitsOnNamesAndAttributes)
         return s + "</a>";
     };
 
-    limits = {};
+    const Limits limits;
     EXPECT_NE (readText (names (limits.maxNames - 2), limits), nullptr);
     ZelmarXmlReader reader (limits);
     const auto tooMany = names (limits.maxNames - 1);
