@@ -362,7 +362,12 @@ std::unique_ptr<juce::XmlElement> StateAndPresetManager::readStateBlob (const vo
     if (length <= 0 || length > (juce::int64) sizeInBytes - 8)
         return {};
 
-    return ZelmarXmlReader().read (static_cast<const char*> (data) + 8, (size_t) length);
+    ZelmarXmlReader::Limits limits;
+    limits.maxBytes = (size_t) maxStateTextSize;
+    // The product writes 9 names, 4 more for each stored impulse response and 3 in the old
+    // form: 28 with every custom slot in use, well within this.
+    limits.maxNames = 256;
+    return ZelmarXmlReader (limits).read (static_cast<const char*> (data) + 8, (size_t) length);
 }
 
 bool StateAndPresetManager::applyState (const juce::XmlElement& xmlIn, bool hostState)
@@ -394,8 +399,6 @@ bool StateAndPresetManager::applyState (const juce::XmlElement& xmlIn, bool host
             currentPresetName << "*";
     }
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
-
     for (auto* p : processor.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
@@ -406,9 +409,12 @@ bool StateAndPresetManager::applyState (const juce::XmlElement& xmlIn, bool host
         if (! hostState && excludedFromPresetLoad.contains (id))
             continue;
 
-        const auto match = tree.getChildWithProperty ("id", id);
+        // Read from the XML itself, as juce::ValueTree::getChildWithProperty would find it in a
+        // tree made of it: making that tree decodes every "base64:" attribute into a block of
+        // the size its text claims, whatever the text holds.
+        const auto* match = xml->getChildByAttribute ("id", id);
         float value = 0.0f;
-        if (! match.isValid() || ! readFiniteNumber (match.getProperty ("value"), value))
+        if (match == nullptr || ! readFiniteNumber (match->getStringAttribute ("value"), value))
             continue;
 
         parameter->beginChangeGesture();

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "processor/state/IRBufferFunctions.h"
 #include "processor/state/PresetBarView.h"
 #include "processor/ZelmarBuffer.h"
 
@@ -14,6 +15,16 @@
 #include <vector>
 
 class PresetManagerComponent;
+
+// Length of the text that juce::MemoryBlock::toBase64Encoding makes of numBytes bytes: the
+// count in decimal, a '.', then numBytes * 8 / 6 + 1 characters.
+constexpr juce::int64 base64TextLength (juce::int64 numBytes)
+{
+    juce::int64 digits = 1;
+    for (auto n = numBytes; n >= 10; n /= 10)
+        ++digits;
+    return digits + 1 + numBytes * 8 / 6 + 1;
+}
 
 // Host state, preset files and the modified-preset mark of one plug-in instance.
 //
@@ -59,6 +70,15 @@ public:
     static juce::Result checkPresetName (const juce::String& name);
     // The state blob's XML, or null when the data is not a whole, well-formed blob.
     static std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes);
+
+    // Custom impulse-response attribute names exist for this many slots.
+    static constexpr int numCustomIRSlots = 4;
+    // Longest state text read, host state or preset. The largest state the product writes
+    // holds an impulse response in each custom slot, each as long as the reader takes back
+    // (IRLimits::maxBase64Bytes of WAV as JUCE's base-64 text, 44,739,252 characters), and
+    // 1 MiB is left for names, folders and parameters: 180,005,584 bytes.
+    static constexpr juce::int64 maxStateTextSize =
+        numCustomIRSlots * base64TextLength ((juce::int64) IRLimits::maxBase64Bytes) + (1 << 20);
 
     void addAllPresets();
     void rescanPresets();
@@ -113,7 +133,7 @@ public:
     // Each returns false, changing nothing, for null arguments or a refused slot.
     bool canSaveIRBuffer (juce::String* name, juce::String* directory, juce::AudioBuffer<float>* buffer);
     bool canLoadIRBuffer (juce::String* name, juce::String* directory);
-    // Custom attribute names exist for slots 0 to 3 only.
+    // Custom attribute names exist for slots 0 to numCustomIRSlots - 1 only.
     bool setCustomIRStatePrefixes (int slot, juce::String nameID, juce::String directoryID,
                                    juce::String sampleRateID, juce::String bufferID);
     bool saveIRToXmlWithIRManager (std::unique_ptr<juce::XmlElement>& xml, ExternalIRProcessorManager* manager,
@@ -133,7 +153,7 @@ public:
 
     juce::WavAudioFormat wavFormat;
     bool customIRStatePrefixes = false;
-    std::array<juce::String, 4> irNameIDs, irDirectoryIDs, irSampleRateIDs, irBufferIDs;
+    std::array<juce::String, numCustomIRSlots> irNameIDs, irDirectoryIDs, irSampleRateIDs, irBufferIDs;
 
     //==============================================================================
     static const juce::File presetDirectory;

@@ -9,7 +9,7 @@ struct IRAttributeNames
     juce::String name, directory, sampleRate, buffer;
 };
 
-constexpr int numCustomSlots = 4;
+constexpr int numCustomSlots = StateAndPresetManager::numCustomIRSlots;
 
 // The slot's attribute names, custom or "<prefix><slot>". False for a slot that has none.
 bool attributeNamesFor (const StateAndPresetManager& m, int slot, IRAttributeNames& names)

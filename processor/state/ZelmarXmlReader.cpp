@@ -5,9 +5,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -192,17 +194,100 @@ size_t countMarkup (const char* text, size_t numBytes)
     return (size_t) std::count (text, text + numBytes, '<');
 }
 
+// How many attributes the text can hold: each one is a '=' followed by a quote, white space
+// between them allowed.
+size_t countAttributes (const char* text, size_t numBytes)
+{
+    size_t count = 0;
+    const auto* end = text + numBytes;
+
+    for (auto* s = text; (s = static_cast<const char*> (std::memchr (s, '=', (size_t) (end - s)))) != nullptr;)
+    {
+        for (++s; s < end && isXmlSpace (*s); ++s) {}
+        if (s < end && (*s == '"' || *s == '\''))
+            ++count;
+    }
+
+    return count;
+}
+
 bool holdsDoctype (const char* text, size_t numBytes)
 {
     return std::string_view (text, numBytes).find ("<!DOCTYPE") != std::string_view::npos;
 }
+
+// Names the texts read since the last collection put into JUCE's string pool. JUCE drops
+// unused strings from the pool at most every 30 s, so a host reading one state after another
+// would otherwise pay more for each, as the pool fills with names of states long gone.
+std::atomic<int> namesSinceCollection { 0 };
+constexpr int collectAfterNames = 4096;
+
+void collectPoolIfNeeded()
+{
+    if (namesSinceCollection.load() < collectAfterNames)
+        return;
+
+    namesSinceCollection = 0;
+    juce::StringPool::getGlobalPool().garbageCollect();
+}
+
+// The text's different names, each checked and made a juce::Identifier (which puts it in
+// JUCE's string pool) once, however often it appears.
+class NameTable
+{
+public:
+    struct Name
+    {
+        juce::Identifier id;
+        // Number of the last element that used it as an attribute name.
+        int element = 0;
+    };
+
+    enum class Result
+    {
+        found,
+        notAllowed,
+        tooMany
+    };
+
+    explicit NameTable (int maxNames) : limit (maxNames) {}
+
+    ~NameTable() { namesSinceCollection += (int) names.size(); }
+
+    // name points into pugixml's text, which outlives the table.
+    Result find (const char* name, Name*& found)
+    {
+        const auto [it, isNew] = names.try_emplace (std::string_view (name));
+        if (isNew)
+        {
+            if ((int) names.size() > limit)
+                return Result::tooMany;
+            if (! isValidName (name))
+                return Result::notAllowed;
+
+            it->second.id = juce::Identifier (juce::CharPointer_UTF8 (name),
+                                              juce::CharPointer_UTF8 (name + it->first.size()));
+        }
+        else if (it->second.id.isNull())
+        {
+            return Result::notAllowed;
+        }
+
+        found = &it->second;
+        return Result::found;
+    }
+
+private:
+    const int limit;
+    std::unordered_map<std::string_view, Name> names;
+};
 
 // Copies pugixml's tree into JUCE's, depth first without recursion: each element's children
 // are made, then handed to it. A step that refuses the text says why in error.
 class TreeCopy
 {
 public:
-    explicit TreeCopy (const ZelmarXmlReader::Limits& l) : limits (l) {}
+    explicit TreeCopy (const ZelmarXmlReader::Limits& l) : limits (l), names (l.maxNames) {}
 
     bool run (pugi::xml_node rootNode, std::unique_ptr<juce::XmlElement>& root)
     {
@@ -239,14 +324,26 @@ private:
 
     bool countNode() { return ++numNodes <= limits.maxNodes || fail ("The text has too many nodes."); }
 
+    bool findName (const char* name, NameTable::Name*& found, const char* notAllowed)
+    {
+        switch (names.find (name, found))
+        {
+            case NameTable::Result::found:      return true;
+            case NameTable::Result::notAllowed: return fail (notAllowed);
+            case NameTable::Result::tooMany:    break;
+        }
+
+        return fail ("The text has too many different names.");
+    }
+
     bool makeElement (pugi::xml_node source, std::unique_ptr<juce::XmlElement>& element)
     {
-        if (! countNode())
+        NameTable::Name* tag = nullptr;
+        if (! countNode() || ! findName (source.name(), tag, "An element has a name that is not allowed."))
             return false;
-        if (! isValidName (source.name()))
-            return fail ("An element has a name that is not allowed.");
 
-        element = std::make_unique<juce::XmlElement> (juce::StringRef (juce::CharPointer_UTF8 (source.name())));
+        element = std::make_unique<juce::XmlElement> (tag->id);
+        const auto number = ++numElements;
         int numAttributes = 0;
 
         for (auto attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute())
@@ -254,19 +351,19 @@ private:
             if (++numAttributes > limits.maxAttributesPerElement)
                 return fail ("An element has too many attributes.");
 
-            const auto* name = attribute.name();
-            if (! isValidName (name))
-                return fail ("An attribute has a name that is not allowed.");
+            NameTable::Name* name = nullptr;
+            if (! findName (attribute.name(), name, "An attribute has a name that is not allowed."))
+                return false;
 
-            for (auto earlier = source.first_attribute(); earlier != attribute; earlier = earlier.next_attribute())
-                if (std::strcmp (earlier.name(), name) == 0)
-                    return fail ("An element has the same attribute twice.");
+            // Each name remembers the last element that used it, so a repeat costs one look-up.
+            if (name->element == number)
+                return fail ("An element has the same attribute twice.");
+            name->element = number;
 
             if (! decode (attribute.value(), Raw::attribute, scratch, value))
                 return fail ("An attribute holds a reference that is not allowed, or a '<'.");
 
-            const juce::Identifier id (juce::CharPointer_UTF8 (name), juce::CharPointer_UTF8 (name + std::strlen (name)));
-            element->setAttribute (id, value);
+            element->setAttribute (name->id, value);
         }
 
         return true;
@@ -344,12 +441,13 @@ private:
     }
 
     const ZelmarXmlReader::Limits& limits;
+    NameTable names;
     std::vector<Pending> pending;
     std::vector<std::unique_ptr<juce::XmlElement>> children;
     std::string text, scratch;
     juce::String value;
     bool inText = false;
-    int numNodes = 0;
+    int numNodes = 0, numElements = 0;
 };
 } // namespace
 
@@ -454,6 +552,10 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_
         return refuse ("The text has a DOCTYPE.");
     if (countMarkup (chars, numBytes) > 2 * (size_t) limits.maxNodes + 2)
         return refuse ("The text has too many nodes.");
+    if (countAttributes (chars, numBytes) > (size_t) limits.maxAttributes)
+        return refuse ("The text has too many attributes.");
+
+    collectPoolIfNeeded();
 
     pugi::xml_document document;
     const auto parsed = document.load_buffer (chars, numBytes, parseOptions, pugi::encoding_utf8);

@@ -17,6 +17,11 @@
 // processing instructions and one leading declaration around the one root element;
 // duplicate attributes; names that JUCE would not write; and texts beyond the limits.
 //
+// Reading costs time and memory in proportion to the text. Every different name becomes a
+// string in JUCE's process-wide pool, where adding one costs time that grows with the pool:
+// the names a text may hold are limited, and once the texts read have brought a few thousand,
+// the pool drops the strings nothing uses any more before the next text is read.
+//
 // The tree is what JUCE's parser gives for the same well-formed text: attributes in order,
 // text and CDATA as text elements, text that is only whitespace left out, line ends in text
 // read as "\n", comments and processing instructions dropped.
@@ -29,9 +34,15 @@ public:
         size_t maxBytes = (size_t) std::numeric_limits<int>::max();
         // Deepest element nesting; the root is at depth 1.
         int maxDepth = 32;
+        // JUCE's XmlElement::setAttribute walks the element's attributes on every call.
         int maxAttributesPerElement = 256;
+        // Attributes in the whole text, two for every node. Counted before parsing as the '='
+        // and quote each one needs, so a value or text that holds such a pair counts too.
+        int maxAttributes = 1 << 17;
         // Elements and text elements in the whole tree.
         int maxNodes = 1 << 16;
+        // Different element and attribute names in the whole text.
+        int maxNames = 1024;
     };
 
     ZelmarXmlReader() = default;

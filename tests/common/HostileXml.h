@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include <string>
 #include <vector>
 
 // XML texts that once made loading hang or read past the end of the text: the files under
@@ -46,10 +47,42 @@ inline Text deepNesting (int levels = 60000)
     return { "deep nesting", out.getMemoryBlock() };
 }
 
+// Elements of 256 attributes each, <b n0="" ... n255=""/>, after a PARAM that sets the model
+// to 12, until the text is at least the given size. With distinct names every element has
+// names of its own (n256 to n511 on the second); otherwise all hold the same 256.
+inline Text manyAttributes (bool distinct, size_t bytes, int valueLength = 0)
+{
+    const std::string value = "=\"" + std::string ((size_t) valueLength, 'v') + "\"";
+    std::string text = "<PARAMETERS><PARAM id=\"model\" value=\"12\"/>", element;
+    text.reserve (bytes + 4096);
+
+    for (int first = 0; text.size() < bytes; first += distinct ? 256 : 0)
+    {
+        element = "<b";
+        for (int n = first; n < first + 256; ++n)
+            element.append (" n").append (std::to_string (n)).append (value);
+        element += "/>";
+        text += element;
+    }
+
+    text += "</PARAMETERS>";
+    return { distinct ? "distinct names" : "256 names on every element", juce::MemoryBlock (text.data(), text.size()) };
+}
+
+// Every new name went into JUCE's process-wide string pool, at a cost that grows with the
+// pool: 1 MB of this shape took 0.6 s to read, 4.4 MB 13 s. Here 140 kB, 15,104 names.
+inline Text distinctNames() { return manyAttributes (true, 140000); }
+
+// The check for an attribute given twice compared every pair on each element: 16,384
+// elements (31.8 MB) spent 8.5 s in it.
+inline Text sameNamesOnEveryElement() { return manyAttributes (false, 16384 * 1942); }
+
 inline std::vector<Text> all()
 {
     auto texts = files();
     texts.push_back (deepNesting());
+    texts.push_back (distinctNames());
+    texts.push_back (sameNamesOnEveryElement());
     return texts;
 }
 

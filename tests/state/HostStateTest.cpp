@@ -1,5 +1,6 @@
 #include "tests/state/StateTestSupport.h"
 
+#include "processor/state/ExternalIRProcessorManager.h"
 #include "processor/state/HostInfo.h"
 
 #include <thread>
@@ -165,6 +166,9 @@ TEST_F (HostState, MissingAndOddAttributesTakeSafeValues)
         { R"(<PARAMETERS presetWasModified="0"><PARAM id="model" value="99"/></PARAMETERS>)", "Default", 1000, 1000, 15.0f },
         // Unknown ids are ignored.
         { R"(<PARAMETERS presetWasModified="0"><PARAM id="gain" value="3"/><PARAM id="model" value="2"/></PARAMETERS>)", "Default", 1000, 1000, 2.0f },
+        // "base64:" attributes are not decoded, whatever byte count they claim.
+        { R"(<PARAMETERS presetWasModified="0" base64:a="-1."><PARAM id="model" value="7" base64:b="2000000000.AB"/></PARAMETERS>)", "Default", 1000, 1000, 7.0f },
+        { R"(<PARAMETERS presetWasModified="0"><PARAM id="model" base64:value="4.AAAAAA"/></PARAMETERS>)", "Default", 1000, 1000, 4.0f },
     };
 
     for (const auto& c : table)
@@ -457,5 +461,69 @@ TEST_F (HostState, StockLookupFindsNothingAndSaysSo)
         EXPECT_EQ (testing::internal::GetCapturedStdout(), c.printed);
         EXPECT_EQ (stateOf (p), before);
     }
+}
+
+// The largest state the product writes holds an impulse response in each custom slot, each as
+// long as the reader takes back. Written here by the product's own functions with short
+// responses: only the audio attributes grow with the length.
+TEST_F (HostState, TheSizeLimitHoldsTheLargestStateTheProductWrites)
+{
+    StateTestProcessor p;
+    auto xml = xmlOf (stateOf (p));
+    ASSERT_NE (xml, nullptr);
+
+    juce::AudioBuffer<float> response (1, 1000);
+    response.clear();
+    juce::MemoryBlock wav;
+    saveBufferToMemoryBlock (response, wav, 48000.0, p.manager.wavFormat);
+
+    ExternalIRProcessorManager registry;
+    for (int slot = 0; slot < StateAndPresetManager::numCustomIRSlots; ++slot)
+    {
+        const juce::String n (slot);
+        ASSERT_TRUE (p.manager.setCustomIRStatePrefixes (slot, "cabName" + n, "cabFolder" + n, "cabRate" + n, "cabAudio" + n));
+        ASSERT_TRUE (registry.setAllIRData (slot, 48000.0, "Cabinet " + n, "/home/user/Impulse responses/Cabinets"));
+        ASSERT_TRUE (p.manager.saveIRToXmlWithIRManager (xml, &registry, slot, &response));
+        ASSERT_EQ ((juce::int64) xml->getStringAttribute ("cabAudio" + n).length(), base64TextLength ((juce::int64) wav.getSize()));
+    }
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    const auto growth = base64TextLength ((juce::int64) IRLimits::maxBase64Bytes) - base64TextLength ((juce::int64) wav.getSize());
+    const auto largest = (juce::int64) blob.getSize() - 9 + StateAndPresetManager::numCustomIRSlots * growth;
+    EXPECT_LE (largest, StateAndPresetManager::maxStateTextSize);
+    EXPECT_GT (largest, StateAndPresetManager::maxStateTextSize - (1 << 20));
+
+    // The length at the longest response, as JUCE writes it.
+    EXPECT_EQ ((juce::int64) juce::MemoryBlock (IRLimits::maxBase64Bytes, true).toBase64Encoding().length(),
+               base64TextLength ((juce::int64) IRLimits::maxBase64Bytes));
+}
+
+// A state whose text is one byte over the limit is refused unread and changes nothing.
+TEST_F (HostState, StateTextOverTheSizeLimitIsRefused)
+{
+    const std::string head = R"(<PARAMETERS PresetName="Big" presetWasModified="0" pad=")";
+    const std::string tail = R"("><PARAM id="model" value="12"/></PARAMETERS>)";
+    const auto length = (size_t) StateAndPresetManager::maxStateTextSize + 1;
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto declared = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+
+    juce::MemoryBlock blob (8 + length + 1);
+    auto* bytes = static_cast<char*> (blob.getData());
+    std::memcpy (bytes, &magic, 4);
+    std::memcpy (bytes + 4, &declared, 4);
+    std::memcpy (bytes + 8, head.data(), head.size());
+    std::memset (bytes + 8 + head.size(), 'a', length - head.size() - tail.size());
+    std::memcpy (bytes + 8 + length - tail.size(), tail.data(), tail.size());
+
+    StateTestProcessor p;
+    p.setModel (6);
+    RecordingBar bar (p.manager);
+    const auto before = stateOf (p);
+    EXPECT_FALSE (p.manager.setStateInformation (blob.getData(), (int) blob.getSize(), true));
+    EXPECT_EQ (stateOf (p), before);
+    EXPECT_EQ (p.model(), 6.0f);
+    EXPECT_EQ (p.manager.getCurrentPresetName(), "Default*");
+    EXPECT_EQ (bar.calls(), (RecordingBar::Log { "finished" }));
 }
 } // namespace

@@ -12,7 +12,8 @@ TEST_F (HostileXmlState, TheFixtureFolderHoldsEveryKnownCase)
         names.add (t.name);
 
     for (const auto* expected : { "pi-in-content.xml", "doctype-entity-ampersand.xml",
-                                  "trailing-utf8-lead-byte.xml", "unterminated-char-reference.xml" })
+                                  "trailing-utf8-lead-byte.xml", "unterminated-char-reference.xml",
+                                  "distinct-names.xml", "repeated-attribute-among-256.xml" })
         EXPECT_TRUE (names.contains (expected)) << expected;
 }
 

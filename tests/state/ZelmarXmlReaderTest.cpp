@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/state/ZelmarXmlReader.h"
+#include "tests/common/HostileXml.h"
 
 #include <sys/stat.h>
 
@@ -16,6 +17,11 @@ std::unique_ptr<juce::XmlElement> readText (const std::string& text, ZelmarXmlRe
     auto xml = reader.read (text.data(), text.size());
     EXPECT_EQ (xml == nullptr, reader.getLastError().isNotEmpty()) << reader.getLastError();
     return xml;
+}
+
+std::unique_ptr<juce::XmlElement> readText (const juce::MemoryBlock& text)
+{
+    return readText (std::string (static_cast<const char*> (text.getData()), text.getSize()));
 }
 
 std::string describe (const juce::XmlElement& xml)
@@ -142,6 +148,10 @@ TEST (ZelmarXmlReader, WellFormedTextsGiveJucesTree)
         { "<a:b c.d-e=\"1\" _f=\"2\"/>", "<a:b c.d-e=\"1\" _f=\"2\"/>" },
         { "<\xc3\xa9t\xc3\xa9 \xc3\xa0\xc2\xb7=\"1\"/>", "<\xc3\xa9t\xc3\xa9 \xc3\xa0\xc2\xb7=\"1\"/>" },
         { "<a>t<b x=\"value\"/>u<c/>  </a>", "<a>t<b x=\"value\"/>u<c/></a>" },
+        // A name may come again on other elements, and as a tag.
+        { "<a x=\"1\" y=\"2\"><b x=\"3\" y=\"4\"/><b y=\"5\" x=\"6\"/></a>",
+          "<a x=\"1\" y=\"2\"><b x=\"3\" y=\"4\"/><b y=\"5\" x=\"6\"/></a>" },
+        { "<x x=\"1\"><x x=\"2\"><x/></x></x>", "<x x=\"1\"><x x=\"2\"><x/></x></x>" },
     };
 
     for (const auto& c : table)
@@ -221,6 +231,7 @@ TEST (ZelmarXmlReader, RefusesWhatIsNotPlainWellFormedXml)
         "<a/><b/>", "<a/>text", "text<a/>", "<![CDATA[x]]><a/>", "<a/><?xml version=\"1.0\"?>",
         "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><a/>",
         "<a x=\"1\" x=\"2\"/>", "<a x=\"<\"/>",
+        "<a x=\"1\" y=\"2\" z=\"3\" y=\"4\"/>", "<a x=\"1\"><b y=\"2\" y=\"3\"/></a>",
         "<a\xc3\x97/>", "<\xc3\x97/>", "<a b\xc3\x97=\"1\"/>", // names JUCE would not write
         "<1a/>", "<a 1b=\"1\"/>",
     };
@@ -290,4 +301,86 @@ TEST (ZelmarXmlReader, Limits)
     EXPECT_EQ (reader.readFile (file), nullptr);
     EXPECT_TRUE (reader.getLastError().contains ("too long"));
     file.deleteFile();
+}
+
+TEST (ZelmarXmlReader, LimitsOnNamesAndAttributes)
+{
+    using Limits = ZelmarXmlReader::Limits;
+    struct Case
+    {
+        int Limits::* limit;
+        int value;
+        std::string text;
+        bool read;
+    };
+
+    const std::vector<Case> table {
+        // Element and attribute names, each counted once.
+        { &Limits::maxNames, 3, "<a x=\"1\" y=\"2\"><a x=\"3\" y=\"4\"/><a y=\"5\"/></a>", true },
+        { &Limits::maxNames, 3, "<a a=\"1\"><b b=\"2\" a=\"3\"/></a>", true },
+        { &Limits::maxNames, 3, "<a x=\"1\" y=\"2\"><b/></a>", false },
+        { &Limits::maxNames, 3, "<a x=\"1\"><b/><c/></a>", false },
+        // Attributes in the whole text.
+        { &Limits::maxAttributes, 3, "<a x=\"1\" y = '2'><b z=\"3\">w=1</b></a>", true },
+        { &Limits::maxAttributes, 3, "<a x=\"1\" y=\"2\"><b z=\"3\" w=\"4\"/></a>", false },
+        { &Limits::maxAttributes, 3, "<a><b x=\"1\"/><b x=\"1\"/><b x=\"1\"/><b x=\"1\"/></a>", false },
+    };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.text);
+        Limits limits;
+        limits.*c.limit = c.value;
+        EXPECT_EQ (readText (c.text, limits) != nullptr, c.read);
+    }
+
+    // The default limits take as many names as 4 elements of 256 attributes can hold.
+    auto names = [] (int count)
+    {
+        std::string s = "<a>";
+        for (int i = 0; i < count; i += 256)
+        {
+            s += "<b";
+            for (int n = i; n < std::min (count, i + 256); ++n)
+                s += " n" + std::to_string (n) + "=\"\"";
+            s += "/>";
+        }
+        return s + "</a>";
+    };
+
+    const Limits limits;
+    EXPECT_NE (readText (names (limits.maxNames - 2), limits), nullptr);
+    ZelmarXmlReader reader (limits);
+    const auto tooMany = names (limits.maxNames - 1);
+    EXPECT_EQ (reader.read (tooMany.data(), tooMany.size()), nullptr);
+    EXPECT_TRUE (reader.getLastError().contains ("different names")) << reader.getLastError();
+}
+
+TEST (ZelmarXmlReader, HostileShapesAreRefusedOrRead)
+{
+    // Names never seen before on every element: refused, however few elements.
+    for (const auto& text : { HostileXml::distinctNames(), HostileXml::manyAttributes (true, 1 << 20) })
+    {
+        SCOPED_TRACE (text.name + " " + juce::String (text.bytes.getSize()));
+        EXPECT_EQ (readText (text.bytes), nullptr);
+    }
+
+    // The same 256 names on every element: read while the whole text is within the limit on
+    // attributes, every attribute in its place.
+    const auto same = HostileXml::manyAttributes (false, 400000);
+    auto xml = readText (same.bytes);
+    ASSERT_NE (xml, nullptr);
+    int elements = 0;
+    for (auto* b : xml->getChildWithTagNameIterator ("b"))
+    {
+        ++elements;
+        ASSERT_EQ (b->getNumAttributes(), 256);
+        EXPECT_EQ (b->getAttributeName (0), "n0");
+        EXPECT_EQ (b->getAttributeName (255), "n255");
+    }
+    EXPECT_GT (elements, 200);
+
+    // Beyond it, or beyond the node limit, refused.
+    const auto bigger = HostileXml::sameNamesOnEveryElement();
+    EXPECT_EQ (readText (bigger.bytes), nullptr);
 }
