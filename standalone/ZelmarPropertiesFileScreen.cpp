@@ -36,12 +36,21 @@ ZelmarXmlReader::Limits fileLimits()
     return limits;
 }
 
-// A value's text read as XML: a document of its own, whose nodes count towards the file's.
-ZelmarXmlReader::Limits valueLimits (int nodesLeft)
+// What the file's values may still hold between them, once the file itself is read: JUCE's
+// parser reads them all at start-up, so they share the file's budget.
+struct Budget
+{
+    int nodes = 0, names = 0;
+};
+
+// A value's text read as XML: a document of its own, whose nodes and names count towards the
+// file's (a name two values share counts for each).
+ZelmarXmlReader::Limits valueLimits (const Budget& left)
 {
     auto limits = fileLimits();
     limits.maxDepth -= wrapperLevels;
-    limits.maxNodes = std::max (0, nodesLeft);
+    limits.maxNodes = std::max (0, left.nodes);
+    limits.maxNames = std::max (0, left.names);
     return limits;
 }
 
@@ -129,7 +138,7 @@ bool juceParserGivesUpOn (std::string_view text, int maxTags)
 
 // The value as it is to be stored, or null when it is left out. A value's XML is moved
 // across from the file's tree.
-std::unique_ptr<juce::XmlElement> screenValue (juce::XmlElement& value, const juce::String& name, int& nodesLeft)
+std::unique_ptr<juce::XmlElement> screenValue (juce::XmlElement& value, const juce::String& name, Budget& left)
 {
     auto screened = std::make_unique<juce::XmlElement> (valueTag);
     screened->setAttribute (nameAttribute, name);
@@ -146,7 +155,7 @@ std::unique_ptr<juce::XmlElement> screenValue (juce::XmlElement& value, const ju
 
     const auto text = value.getStringAttribute (valueAttribute);
     const std::string_view utf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    const auto limits = valueLimits (nodesLeft);
+    const auto limits = valueLimits (left);
 
     if (! text.trimStart().startsWithChar ('<') || juceParserGivesUpOn (utf8, limits.maxDepth))
     {
@@ -154,11 +163,13 @@ std::unique_ptr<juce::XmlElement> screenValue (juce::XmlElement& value, const ju
         return screened;
     }
 
-    auto xml = ZelmarXmlReader (limits).read (utf8.data(), utf8.size());
+    ZelmarXmlReader reader (limits);
+    auto xml = reader.read (utf8.data(), utf8.size());
     if (xml == nullptr || ! juceWritesOnOneLine (*xml))
         return {};
 
-    nodesLeft -= countNodes (*xml);
+    left.nodes -= countNodes (*xml);
+    left.names -= reader.getLastNameCount();
     screened->addChildElement (xml.release());
     return screened;
 }
@@ -295,7 +306,7 @@ ZelmarPropertiesFileScreen::Result ZelmarPropertiesFileScreen::screen (const juc
         return setAside (file, before, "its root element is not PROPERTIES");
 
     Result result;
-    auto nodesLeft = fileLimits().maxNodes - countNodes (*xml);
+    Budget left { fileLimits().maxNodes - countNodes (*xml), fileLimits().maxNames - reader.getLastNameCount() };
     std::vector<std::unique_ptr<juce::XmlElement>> kept;
 
     // Nameless values are skipped, as PropertiesFile skips them.
@@ -305,7 +316,7 @@ ZelmarPropertiesFileScreen::Result ZelmarPropertiesFileScreen::screen (const juc
         if (name.isEmpty())
             continue;
 
-        if (auto screenedValue = screenValue (*value, name, nodesLeft))
+        if (auto screenedValue = screenValue (*value, name, left))
             kept.push_back (std::move (screenedValue));
         else
             ++result.valuesLeftOut;

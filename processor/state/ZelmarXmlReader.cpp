@@ -254,6 +254,8 @@ public:
 
     ~NameTable() { namesSinceCollection += (int) names.size(); }
 
+    int size() const noexcept { return (int) names.size(); }
+
     // name points into pugixml's text, which outlives the table.
     Result find (const char* name, Name*& found)
     {
@@ -288,6 +290,8 @@ class TreeCopy
 {
 public:
     explicit TreeCopy (const ZelmarXmlReader::Limits& l) : limits (l), names (l.maxNames) {}
+
+    int nameCount() const noexcept { return names.size(); }
 
     bool run (pugi::xml_node rootNode, std::unique_ptr<juce::XmlElement>& root)
     {
@@ -539,6 +543,7 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::readFile (const juce::File& f
 std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_t numBytes)
 {
     lastError.clear();
+    lastNameCount = 0;
 
     if (data == nullptr || numBytes == 0)
         return refuse ("The text is empty.");
@@ -593,5 +598,6 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_
     if (! copy.run (rootNode, root))
         return refuse (copy.error);
 
+    lastNameCount = copy.nameCount();
     return root;
 }

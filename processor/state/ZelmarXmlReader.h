@@ -60,6 +60,9 @@ public:
 
     const Limits& getLimits() const noexcept { return limits; }
 
+    // Different element and attribute names in the last text read; 0 after a refusal.
+    int getLastNameCount() const noexcept { return lastNameCount; }
+
     // Whether the bytes are well-formed UTF-8 with no NUL.
     static bool isStrictUTF8 (const void* data, size_t numBytes) noexcept;
 
@@ -68,4 +71,5 @@ private:
 
     Limits limits;
     juce::String lastError;
+    int lastNameCount = 0;
 };

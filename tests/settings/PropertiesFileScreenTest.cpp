@@ -338,6 +338,38 @@ TEST_F (PropertiesFileScreen, ValuesJucesParserCannotTakeAreLeftOut)
     EXPECT_EQ (names(), (juce::StringArray { "Vorka6.settings", "Vorka6.settings.refused" }));
 }
 
+// JUCE's parser reads every value's XML at start-up, so the values share the file's limit on
+// different names: three values of 400 new names each cannot all pass (the third is left out).
+TEST_F (PropertiesFileScreen, ValuesShareTheFilesLimitOnNames)
+{
+    auto setupWithNames = [] (int first)
+    {
+        juce::XmlElement setup ("DEVICESETUP");
+        for (int i = first; i < first + 400; i += 100)
+        {
+            auto* part = setup.createNewChildElement ("PART");
+            for (int j = i; j < i + 100; ++j)
+                part->setAttribute ("n" + juce::String (j), "");
+        }
+        return setup.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    };
+
+    juce::XmlElement doc ("PROPERTIES");
+    for (int v = 0; v < 3; ++v)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", "setup" + juce::String (v));
+        e->setAttribute ("val", setupWithNames (400 * v));
+    }
+    write (doc.toString());
+
+    const auto result = ZelmarPropertiesFileScreen::screen (file);
+    EXPECT_EQ (result.outcome, Outcome::rewritten);
+    EXPECT_EQ (result.valuesLeftOut, 1);
+    EXPECT_EQ (open()->getAllProperties().getAllKeys(), (juce::StringArray { "setup0", "setup1" }));
+    EXPECT_EQ (ZelmarPropertiesFileScreen::screen (file).outcome, Outcome::unchanged);
+}
+
 // PropertiesFile reads a value's XML by writing it on one line, where JUCE's writer follows a
 // null pointer at an element after a text that has a child element or a second attribute.
 TEST_F (PropertiesFileScreen, XmlJuceCannotWriteOnOneLineIsLeftOut)
