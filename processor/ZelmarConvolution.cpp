@@ -410,8 +410,6 @@ int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
    #else
     constexpr double transformCost = 50.0, partitionCost = 28.0, copyCost = 5.0;
    #endif
-    constexpr int largestFFTSize = 1 << 16;
-
     responseLength = juce::jmax (1, responseLength);
     const auto smallest = smallestFFTSize (period);
     int best = smallest;
@@ -436,10 +434,12 @@ int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
 
 void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec, int fftSizeToUse)
 {
-    auto prepared = loadedSampleRate > 0.0 ? resampled (loadedResponse, loadedSampleRate, spec.sampleRate)
-                                           : loadedResponse;
+    // A rate no host gives (0, negative, not finite) would stall the resampler or scale the
+    // response to NaN: the response then runs at its own rate, as loaded.
+    const auto rate = std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0 ? spec.sampleRate : loadedSampleRate;
+    auto prepared = loadedSampleRate > 0.0 ? resampled (loadedResponse, loadedSampleRate, rate) : loadedResponse;
     if (loadedSampleRate > 0.0)
-        prepared.applyGain ((float) (loadedSampleRate / spec.sampleRate));
+        prepared.applyGain ((float) (loadedSampleRate / rate));
 
     const auto length = prepared.getNumSamples();
     const auto period = juce::nextPowerOfTwo (juce::jmax (1, (int) spec.maximumBlockSize));

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -268,6 +269,31 @@ TEST (ZelmarConvolution, NoResponseLeavesAUnitImpulse)
         const auto input = noise (1, 1000, 6);
         const auto output = runInBlocks (convolution, input, { 256, 17 });
         EXPECT_LT (largestDifference (output, input, 0), 1.0e-6);
+    }
+}
+
+// A rate no host gives runs the response at its own rate, as loaded: finite output, the same
+// as at 44.1 kHz.
+TEST (ZelmarConvolution, RateThatIsNotFiniteAndPositiveRunsTheResponseAsLoaded)
+{
+    ZelmarConvolution reference;
+    loadCabinet (reference);
+    reference.prepare ({ cabinet_response::sampleRate, 128, 2 });
+    const auto input = noise (2, 6000, 8);
+    const auto expected = runInBlocks (reference, input, { 128, 31 });
+
+    const double badRates[] = { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    for (auto rate : badRates)
+    {
+        SCOPED_TRACE (rate);
+        ZelmarConvolution convolution;
+        loadCabinet (convolution);
+        convolution.prepare ({ rate, 128, 2 });
+        EXPECT_EQ (convolution.getCurrentIRSize(), cabinet_response::trimmedLength);
+        const auto output = runInBlocks (convolution, input, { 128, 31 });
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (largestDifference (output, expected, ch), 0.0) << "channel " << ch;
     }
 }
 
