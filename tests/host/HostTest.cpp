@@ -1,6 +1,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -259,6 +260,46 @@ TEST (Host, OutputDoesNotDependOnBlockSize)
             worst = std::max (worst, std::abs (out[i] - expected[i]));
         EXPECT_LE (worst, 1.0e-5f) << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and others" : "");
     }
+}
+
+// What a host reads as the tail (VST3 getTailSamples) covers the ring-out of a burst down to
+// -100 dB under its peak.
+TEST (Host, TailCoversTheRingOut)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    auto instance = createInstance (rate, blockSize);
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (2, 2, rate, blockSize);
+    instance->prepareToPlay (rate, blockSize);
+    const auto tail = instance->getTailLengthSeconds();
+    EXPECT_GT (tail, 0.0);
+    EXPECT_LT (tail, 1.0);
+
+    std::vector<float> out;
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    double phase = 0.0;
+    const auto burstBlocks = (int) (0.1 * rate) / blockSize;
+    for (int b = 0; b < burstBlocks + (int) (1.0 * rate) / blockSize; ++b)
+    {
+        if (b < burstBlocks)
+            fillSine (buffer, phase, 110.0, rate, 0.5f);
+        else
+            buffer.clear();
+        instance->processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+    instance->releaseResources();
+
+    float peak = 0.0f;
+    for (auto v : out)
+        peak = std::max (peak, std::abs (v));
+    int lastAbove = 0;
+    for (int i = 0; i < (int) out.size(); ++i)
+        if (std::abs (out[(size_t) i]) > 1.0e-5f * peak)
+            lastAbove = i;
+    EXPECT_LE ((lastAbove + 1 - burstBlocks * blockSize) / rate, tail);
 }
 
 TEST (Host, SavedStateRestoresIntoSecondInstance)
