@@ -72,7 +72,8 @@ void ZelmarLegacyUpdatedProcessor::processBlock (juce::AudioBuffer<float>& buffe
     }
 
     // Longer than prepared (against the host contract): pieces of the prepared size, each
-    // run as a block of its own. The views use the buffer's own channel-pointer space.
+    // run as a block of its own. A view keeps its channel pointers in a fixed array of its
+    // own (room for 32), so none allocates.
     for (int start = 0; start < n; start += pieceSize)
     {
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), hostChannels, start,

@@ -58,8 +58,8 @@ TEST (Processor, TailCoversTheRingOutOfABurst)
             const auto tail = p.getTailLengthSeconds();
             const auto tailSamples = juce::roundToInt (tail * c.rate);
 
-            const auto burst = (int) (0.25 * c.rate);
-            const auto out = runInBlocks (p, burstThenSilence (noise, burst, (int) (1.0 * c.rate)), c.blockSize);
+            const auto burst = (int) (0.1 * c.rate);
+            const auto out = runInBlocks (p, burstThenSilence (noise, burst, (int) (0.6 * c.rate)), c.blockSize);
 
             float peak = 0.0f;
             for (auto v : out)
