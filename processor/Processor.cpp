@@ -4,6 +4,8 @@
 
 #include "processor/state/HostInfo.h"
 
+#include <cmath>
+
 Processor::Processor()
 {
     // Outside Pro Tools under AAX the default preset applies at construction;
@@ -32,9 +34,21 @@ void Processor::reset()
     stompStage.reset();
 }
 
-void Processor::prepareProcessor (double, int)
+void Processor::prepareProcessor (double sampleRate, int)
 {
     stompStage.prepareWithZelmarSpec (audioSpec);
+
+    // Once its input is silent the drive runs on for its silence hold (its own decay, far
+    // below the cabinet's but outlasting the response alone), then passes silence; the
+    // cabinet rings out whatever came last for its response's length.
+    const auto tailSamples = stompStage.drive.gainStage.getSilenceHoldSamples()
+                           + stompStage.convolution.getCurrentIRSize();
+    tailLengthSeconds = std::isfinite (sampleRate) && sampleRate > 0.0 ? tailSamples / sampleRate : 0.0;
+}
+
+double Processor::getTailLengthSeconds() const
+{
+    return tailLengthSeconds.load();
 }
 
 void Processor::processMainBuffer (ZelmarBuffer& buffer)

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 
 #if JUCE_DSP_USE_STATIC_FFTW
+ #include <dlfcn.h>
  #include <fftw3.h>
 #endif
 
@@ -190,9 +190,25 @@ static void deinterleave (float* __restrict split, const float* __restrict inter
     }
 }
 
-// FFTW's planner is not thread-safe: every plan made or destroyed here goes through one
-// process-wide lock. Plans are out of place and every array is 64-byte aligned, as the
-// planning arrays were, so the new-array execute functions apply them to any of them.
+// FFTW's planner is not thread-safe, and the one libfftw3f of a process is shared by every
+// plug-in and library in it that plans with it, each under a lock of its own or none.
+// fftwf_make_planner_thread_safe (libfftw3f_threads) hooks FFTW's own lock into the library
+// itself, around every plan made or destroyed there by anyone. It is installed before this
+// class plans for the first time; the library with the hook's code is then kept loaded for
+// the process's life, since libfftw3f, which calls it, may outlive this module.
+static void makeFftwPlannerThreadSafe()
+{
+    [[maybe_unused]] static const bool installed = [] {
+        Dl_info info {};
+        if (dladdr (reinterpret_cast<void*> (&fftwf_make_planner_thread_safe), &info) != 0 && info.dli_fname != nullptr)
+            dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); // never closed
+        fftwf_make_planner_thread_safe();
+        return true;
+    }();
+}
+
+// Plans are out of place and every array is 64-byte aligned, as the planning arrays were, so
+// the new-array execute functions apply them to any of them.
 class ZelmarConvolution::Transform
 {
 public:
@@ -201,7 +217,7 @@ public:
     Transform (int size, int imagOffset)
         : n (size), stride (imagOffset), interleaved (allocate ((size_t) imagOffset * 2))
     {
-        const std::lock_guard<std::mutex> lock (plannerMutex());
+        makeFftwPlannerThreadSafe();
 
         // Estimated plans: measured ones (FFTW_MEASURE) made this engine no faster, took
         // 75-230 ms at the first prepare of a size and differ from run to run. Buffered
@@ -220,7 +236,6 @@ public:
 
     ~Transform()
     {
-        const std::lock_guard<std::mutex> lock (plannerMutex());
         fftwf_destroy_plan (forwardPlan);
         fftwf_destroy_plan (inversePlan);
         release (interleaved);
@@ -246,12 +261,6 @@ public:
     static void release (float* p) noexcept { fftwf_free (p); }
 
 private:
-    static std::mutex& plannerMutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-
     int n, stride;
     float* interleaved;
     fftwf_plan forwardPlan = nullptr, inversePlan = nullptr;
@@ -410,8 +419,6 @@ int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
    #else
     constexpr double transformCost = 50.0, partitionCost = 28.0, copyCost = 5.0;
    #endif
-    constexpr int largestFFTSize = 1 << 16;
-
     responseLength = juce::jmax (1, responseLength);
     const auto smallest = smallestFFTSize (period);
     int best = smallest;
@@ -436,10 +443,12 @@ int ZelmarConvolution::chooseFFTSize (int responseLength, int period) noexcept
 
 void ZelmarConvolution::prepare (const juce::dsp::ProcessSpec& spec, int fftSizeToUse)
 {
-    auto prepared = loadedSampleRate > 0.0 ? resampled (loadedResponse, loadedSampleRate, spec.sampleRate)
-                                           : loadedResponse;
+    // A rate no host gives (0, negative, not finite) would stall the resampler or scale the
+    // response to NaN: the response then runs at its own rate, as loaded.
+    const auto rate = std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0 ? spec.sampleRate : loadedSampleRate;
+    auto prepared = loadedSampleRate > 0.0 ? resampled (loadedResponse, loadedSampleRate, rate) : loadedResponse;
     if (loadedSampleRate > 0.0)
-        prepared.applyGain ((float) (loadedSampleRate / spec.sampleRate));
+        prepared.applyGain ((float) (loadedSampleRate / rate));
 
     const auto length = prepared.getNumSamples();
     const auto period = juce::nextPowerOfTwo (juce::jmax (1, (int) spec.maximumBlockSize));

@@ -26,7 +26,8 @@ public:
     bool loadImpulseResponse (const void* wavData, size_t wavSize, Trim trim, size_t maxLength = 0);
     void loadImpulseResponse (juce::AudioBuffer<float> response, double responseSampleRate, Trim trim);
 
-    // Builds the engine for the kept response at the prepared sample rate; allocates and plans.
+    // Builds the engine for the kept response at the prepared sample rate (a rate that is not
+    // finite and positive runs the response at its own rate); allocates and plans.
     // fftSizeToUse, if given, must be a power of two of at least smallestFFTSize of the
     // partition period; 0 leaves the choice to chooseFFTSize.
     void prepare (const juce::dsp::ProcessSpec& spec, int fftSizeToUse = 0);
@@ -63,6 +64,9 @@ public:
     // transforms and the spectral products.
     static int chooseFFTSize (int responseLength, int period) noexcept;
     static int smallestFFTSize (int period) noexcept;
+
+    // The largest size chooseFFTSize picks, unless smallestFFTSize of the period is larger.
+    static constexpr int largestFFTSize = 1 << 16;
 
 private:
     class Transform;

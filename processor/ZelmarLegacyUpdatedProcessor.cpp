@@ -32,8 +32,10 @@ void ZelmarLegacyUpdatedProcessor::prepareToPlay (double sampleRate, int samples
     monoAvailable = ins >= 2;
     callMonoAvailableEditorUpdate();
 
-    // Grow the main buffer here so the audio thread does not allocate for blocks up to this size.
-    mainBuffer.setSize (maxProcessedChannels, juce::jmax (1, samplesPerBlock), false, true, true);
+    // Grow the main buffer here so the audio thread never allocates: longer blocks run in
+    // pieces of this size.
+    preparedBlockSize = juce::jmax (1, samplesPerBlock);
+    mainBuffer.setSize (maxProcessedChannels, preparedBlockSize, false, true, true);
 
     prepareProcessor (sampleRate, samplesPerBlock);
 }
@@ -61,8 +63,30 @@ void ZelmarLegacyUpdatedProcessor::processBlock (juce::AudioBuffer<float>& buffe
     for (int ch = ins; ch < juce::jmin (outs, hostChannels); ++ch)
         buffer.clear (ch, 0, n);
 
+    // Before any prepare there is no size to keep to.
+    const auto pieceSize = preparedBlockSize > 0 ? preparedBlockSize : n;
+    if (n <= pieceSize)
+    {
+        processPiece (buffer);
+        return;
+    }
+
+    // Longer than prepared (against the host contract): pieces of the prepared size, each
+    // run as a block of its own. A view keeps its channel pointers in a fixed array of its
+    // own (room for 32), so none allocates.
+    for (int start = 0; start < n; start += pieceSize)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), hostChannels, start,
+                                        juce::jmin (pieceSize, n - start));
+        processPiece (piece);
+    }
+}
+
+void ZelmarLegacyUpdatedProcessor::processPiece (juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
     const auto mono = monoParameter->load() > 0.5f;
-    const auto processedInputs = juce::jmin (ins, hostChannels, maxProcessedChannels);
+    const auto processedInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), maxProcessedChannels);
 
     setupMainBufferWithMonoCheck (buffer, n, processedInputs, mono);
     processMainBuffer (mainBuffer);

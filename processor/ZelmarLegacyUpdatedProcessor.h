@@ -82,7 +82,11 @@ private:
     // The bus layout the base is built with (a virtual hook cannot run before the base exists).
     static BusesProperties stereoInStereoOut();
 
+    // One block of at most the prepared size: main buffer set-up, chain, copy back, meter.
+    void processPiece (juce::AudioBuffer<float>& buffer);
+
     std::atomic<float>* monoParameter = nullptr;
+    int preparedBlockSize = 0; // 0 until the first prepare
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelmarLegacyUpdatedProcessor)
 };

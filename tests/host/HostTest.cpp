@@ -1,9 +1,19 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
+
+#if VORKA6_HOST_HAS_FFTW
+ #include <dlfcn.h>
+ #include <fftw3.h>
+ #include <spawn.h>
+ #include <sys/wait.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -261,6 +271,46 @@ TEST (Host, OutputDoesNotDependOnBlockSize)
     }
 }
 
+// What a host reads as the tail (VST3 getTailSamples) covers the ring-out of a burst down to
+// -100 dB under its peak.
+TEST (Host, TailCoversTheRingOut)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    auto instance = createInstance (rate, blockSize);
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (2, 2, rate, blockSize);
+    instance->prepareToPlay (rate, blockSize);
+    const auto tail = instance->getTailLengthSeconds();
+    EXPECT_GT (tail, 0.0);
+    EXPECT_LT (tail, 1.0);
+
+    std::vector<float> out;
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    double phase = 0.0;
+    const auto burstBlocks = (int) (0.1 * rate) / blockSize;
+    for (int b = 0; b < burstBlocks + (int) (1.0 * rate) / blockSize; ++b)
+    {
+        if (b < burstBlocks)
+            fillSine (buffer, phase, 110.0, rate, 0.5f);
+        else
+            buffer.clear();
+        instance->processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+    instance->releaseResources();
+
+    float peak = 0.0f;
+    for (auto v : out)
+        peak = std::max (peak, std::abs (v));
+    int lastAbove = 0;
+    for (int i = 0; i < (int) out.size(); ++i)
+        if (std::abs (out[(size_t) i]) > 1.0e-5f * peak)
+            lastAbove = i;
+    EXPECT_LE ((lastAbove + 1 - burstBlocks * blockSize) / rate, tail);
+}
+
 TEST (Host, SavedStateRestoresIntoSecondInstance)
 {
     auto first = createInstance();
@@ -291,6 +341,61 @@ TEST (Host, SavedStateRestoresIntoSecondInstance)
     EXPECT_EQ (second->getParameters()[1]->getValue(), 1.0f);
 }
 
+#if VORKA6_HOST_HAS_FFTW
+namespace
+{
+constexpr const char* planAfterUnloadFlag = "--plan-after-unload";
+constexpr int stillLoaded = 4;
+juce::String programPath;
+
+// Run as a program of its own: prepare an instance (its planning hooks FFTW's planner lock
+// into the process's libfftw3f), unload the bundle, then plan as another user of libfftw3f
+// would.
+int planAfterTheBundleIsUnloaded()
+{
+    const auto module = juce::File (bundlePath).getChildFile ("Contents/x86_64-linux/Vorka6.so").getFullPathName();
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        {
+            auto instance = createInstance (48000.0, 256);
+            if (instance == nullptr)
+                return 3;
+            instance->prepareToPlay (48000.0, 256);
+        }
+    } // JUCE's shutdown deletes its module cache: ModuleExit, then dlclose
+    if (dlopen (module.toRawUTF8(), RTLD_NOW | RTLD_NOLOAD) != nullptr)
+        return stillLoaded; // a module with GNU unique symbols (gcc's libstdc++) is never unloaded
+
+    auto* in = fftwf_alloc_real (256);
+    auto* out = fftwf_alloc_complex (129);
+    auto* plan = fftwf_plan_dft_r2c_1d (256, in, out, FFTW_ESTIMATE);
+    fftwf_destroy_plan (plan);
+    fftwf_free (in);
+    fftwf_free (out);
+    return 0;
+}
+} // namespace
+
+// Hosts unload a plug-in's module (after a scan, when its last instance goes) while other
+// code in the process goes on using libfftw3f: the planner lock the bundle installed there
+// must still be callable.
+TEST (Host, FftwPlansAfterTheBundleIsUnloaded)
+{
+    const std::string program = programPath.toStdString(), bundle = bundlePath.toStdString();
+    char* const args[] = { const_cast<char*> (program.c_str()), const_cast<char*> (bundle.c_str()),
+                           const_cast<char*> (planAfterUnloadFlag), nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (posix_spawn (&pid, program.c_str(), nullptr, nullptr, args, environ), 0);
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+
+    if (WIFEXITED (status) && WEXITSTATUS (status) == stillLoaded)
+        GTEST_SKIP() << "this build's bundle is never unloaded, so nothing of it can be left hooked";
+    ASSERT_FALSE (WIFSIGNALED (status)) << "planning after the unload died of signal " << WTERMSIG (status);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "exit status " << WEXITSTATUS (status);
+}
+#endif
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -300,6 +405,12 @@ int main (int argc, char** argv)
         return 2;
     }
     bundlePath = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getFullPathName();
+
+   #if VORKA6_HOST_HAS_FFTW
+    programPath = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    if (argc > 2 && std::string (argv[2]) == planAfterUnloadFlag)
+        return planAfterTheBundleIsUnloaded();
+   #endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

@@ -35,6 +35,19 @@ public:
     juce::AudioBuffer<float> seen;
 };
 
+// Records the length of every buffer the chain is given.
+class PieceRecorder : public RecordingProcessor
+{
+public:
+    void processMainBuffer (ZelmarBuffer& buffer) override
+    {
+        pieces.push_back (buffer.getNumSamples());
+        RecordingProcessor::processMainBuffer (buffer);
+    }
+
+    std::vector<int> pieces;
+};
+
 using bus_layouts::layoutOf;
 
 constexpr float left = 0.2f;
@@ -128,6 +141,40 @@ TEST (ProcessorBase, BlockSizeChangeLeavesNoStaleSamples)
             for (int i = 0; i < size; ++i)
                 ASSERT_EQ (p.seen.getSample (ch, i), value);
         value += 1.0f;
+    }
+}
+
+// A block longer than prepared reaches the chain in pieces of the prepared size, in order,
+// and every piece's result lands in its place.
+TEST (ProcessorBase, BlockLongerThanPreparedRunsInPreparedPieces)
+{
+    struct Case { int prepared, length; std::vector<int> pieces; };
+    const Case cases[] = {
+        { 64, 200, { 64, 64, 64, 8 } },
+        { 64, 128, { 64, 64 } },
+        { 64, 65, { 64, 1 } },
+        { 1, 3, { 1, 1, 1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.length) + " samples, prepared for " + juce::String (c.prepared));
+        PieceRecorder p;
+        p.prepareToPlay (44100.0, c.prepared);
+
+        juce::AudioBuffer<float> buffer (2, c.length);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.length; ++i)
+                buffer.setSample (ch, i, (float) (i + 1));
+
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        EXPECT_EQ (p.pieces, c.pieces);
+
+        // Channel c of the chain's buffer is scaled by c + 1.
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.length; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), (float) ((ch + 1) * (i + 1))) << "channel " << ch << ", sample " << i;
     }
 }
 

@@ -5,10 +5,18 @@
 #include "processor/ZelmarConvolution.h"
 #include "tests/fixtures/CabinetResponse.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <thread>
 #include <vector>
+
+#if JUCE_DSP_USE_STATIC_FFTW
+ #include <fftw3.h>
+#endif
 
 namespace
 {
@@ -270,6 +278,105 @@ TEST (ZelmarConvolution, NoResponseLeavesAUnitImpulse)
         EXPECT_LT (largestDifference (output, input, 0), 1.0e-6);
     }
 }
+
+// A rate no host gives runs the response at its own rate, as loaded: finite output, the same
+// as at 44.1 kHz.
+TEST (ZelmarConvolution, RateThatIsNotFiniteAndPositiveRunsTheResponseAsLoaded)
+{
+    ZelmarConvolution reference;
+    loadCabinet (reference);
+    reference.prepare ({ cabinet_response::sampleRate, 128, 2 });
+    const auto input = noise (2, 6000, 8);
+    const auto expected = runInBlocks (reference, input, { 128, 31 });
+
+    const double badRates[] = { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    for (auto rate : badRates)
+    {
+        SCOPED_TRACE (rate);
+        ZelmarConvolution convolution;
+        loadCabinet (convolution);
+        convolution.prepare ({ rate, 128, 2 });
+        EXPECT_EQ (convolution.getCurrentIRSize(), cabinet_response::trimmedLength);
+        const auto output = runInBlocks (convolution, input, { 128, 31 });
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (largestDifference (output, expected, ch), 0.0) << "channel " << ch;
+    }
+}
+
+#if JUCE_DSP_USE_STATIC_FFTW
+namespace
+{
+// Plans and destroys on its own thread with plain FFTW calls and no lock of ours, as another
+// plug-in or JUCE's own FFTW wrapper in the same process would, and checks each transform.
+// Returns the number of wrong ones.
+int planElsewhere (const std::atomic<bool>& running)
+{
+    int wrong = 0;
+    for (int i = 0; running; ++i)
+    {
+        const int n = 16 + (i * 37) % 3000;
+        auto* in = fftwf_alloc_real ((size_t) n);
+        auto* out = fftwf_alloc_complex ((size_t) n / 2 + 1);
+        auto* plan = fftwf_plan_dft_r2c_1d (n, in, out, FFTW_ESTIMATE);
+        std::fill (in, in + n, 0.0f);
+        in[1] = 1.0f; // bin 3 = exp (-2 pi i 3 / n)
+        fftwf_execute (plan);
+        const auto angle = 2.0 * juce::MathConstants<double>::pi * 3.0 / n;
+        if (std::abs (out[3][0] - std::cos (angle)) > 1.0e-4 || std::abs (out[3][1] + std::sin (angle)) > 1.0e-4)
+            ++wrong;
+        fftwf_destroy_plan (plan);
+        fftwf_free (in);
+        fftwf_free (out);
+    }
+    return wrong;
+}
+
+// Prepares at changing sizes while another thread plans on the same FFTW; exits with 0 when
+// every engine and every transform of the other thread came out right.
+[[noreturn]] void prepareWhileOthersPlan()
+{
+    const auto input = noise (2, 2000, 9);
+    ZelmarConvolution convolution;
+    loadCabinet (convolution);
+    convolution.prepare ({ 48000.0, 64, 2 }); // the first plan made here: from now on all are safe
+
+    std::atomic<bool> running { true };
+    int wrongElsewhere = 0;
+    std::thread other ([&] { wrongElsewhere = planElsewhere (running); });
+
+    int wrongHere = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto maxBlock = 16 << (round % 6);
+        convolution.prepare ({ 48000.0, (juce::uint32) maxBlock, 2 }, 2 * maxBlock << (round % 4));
+        if (round % 50 == 49)
+        {
+            ZelmarConvolution reference;
+            loadCabinet (reference);
+            reference.prepare ({ 48000.0, (juce::uint32) maxBlock, 2 });
+            const auto output = runInBlocks (convolution, input, { maxBlock });
+            const auto expected = runInBlocks (reference, input, { maxBlock });
+            if (! (largestDifference (output, expected, 0) < tolerance))
+                ++wrongHere;
+        }
+    }
+    running = false;
+    other.join();
+    std::fprintf (stderr, "wrong engines: %d, wrong transforms elsewhere: %d\n", wrongHere, wrongElsewhere);
+    std::_Exit (wrongHere == 0 && wrongElsewhere == 0 ? 0 : 1);
+}
+} // namespace
+
+// FFTW's planner is shared by everything in the process that links libfftw3f and is not
+// thread-safe; planning here must be safe against planning there, under whatever lock (or
+// none) the other code takes. Run in a child process: a corrupted planner crashes.
+TEST (ZelmarConvolution, PreparesSafelyWhileOtherCodePlansOnTheSameFftw)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (prepareWhileOthersPlan(), ::testing::ExitedWithCode (0), "wrong engines: 0, wrong transforms elsewhere: 0");
+}
+#endif
 
 // Instances prepare on their own threads at once (FFTW's planner is shared and not
 // thread-safe); each ends up with the engine it asked for.

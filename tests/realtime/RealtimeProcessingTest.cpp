@@ -8,6 +8,7 @@
 #include "processor/ZelmarConvolution.h"
 #include "tests/common/BusLayouts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -24,7 +25,8 @@ void* volatile sink = nullptr;
 constexpr double sampleRate = 48000.0;
 constexpr int maxBlockSize = 512;
 
-// Every block size from 1 to the prepared maximum, then random ones up to it.
+// Every block size from 1 to the prepared maximum, then random ones up to it, then some
+// longer than prepared (against the host contract, but hosts send them).
 std::vector<int> blockSizes()
 {
     std::vector<int> sizes;
@@ -33,6 +35,8 @@ std::vector<int> blockSizes()
     juce::Random random (11);
     for (int i = 0; i < 2500; ++i)
         sizes.push_back (1 + random.nextInt (maxBlockSize));
+    for (auto n : { maxBlockSize + 1, 2 * maxBlockSize, 8 * maxBlockSize, 3000, maxBlockSize, 1000 })
+        sizes.push_back (n);
     return sizes;
 }
 
@@ -82,7 +86,7 @@ Counts processOnAudioThread (Processor& p, int numChannels, const std::vector<in
 {
     Counts result;
     std::thread audio ([&] {
-        juce::AudioBuffer<float> storage (numChannels, maxBlockSize);
+        juce::AudioBuffer<float> storage (numChannels, *std::max_element (sizes.begin(), sizes.end()));
         juce::MidiBuffer midi;
         long long t = 0;
         counting_hooks::resetCurrent();
@@ -172,8 +176,8 @@ TEST (RealtimeProcessing, ProcessBlockNeverAllocatesOrLocks)
     }
 }
 
-// The convolution alone at every transform size it may choose, on uneven blocks: the
-// transforms' plans differ by size, and some of FFTW's would allocate per call.
+// The convolution alone at every transform size it may choose, up to the largest, on uneven
+// blocks: the transforms' plans differ by size, and some of FFTW's would allocate per call.
 TEST (RealtimeProcessing, ConvolutionNeverAllocatesOrLocksAtAnyTransformSize)
 {
     if (! counting_hooks::hooksInstalled)
@@ -185,7 +189,7 @@ TEST (RealtimeProcessing, ConvolutionNeverAllocatesOrLocksAtAnyTransformSize)
     juce::Random random (12);
 
     for (auto maxBlock : { 16, 128, 512 })
-        for (int fftSize = 2 * maxBlock; fftSize <= 16384; fftSize *= 2)
+        for (int fftSize = 2 * maxBlock; fftSize <= ZelmarConvolution::largestFFTSize; fftSize *= 2)
         {
             SCOPED_TRACE ("blocks up to " + juce::String (maxBlock) + ", FFT size " + juce::String (fftSize));
             convolution.prepare ({ 48000.0, (juce::uint32) maxBlock, 2 }, fftSize);
