@@ -5,7 +5,12 @@
 #include "processor/Processor.h"
 #include "tests/fixtures/CabinetResponse.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -426,4 +431,110 @@ TEST (StompStage, ResetSoundsLikeAFreshPrepare)
     const auto a = runTone (stopped, rate, 8 * n, { n });
     const auto b = runTone (fresh, rate, 8 * n, { n });
     EXPECT_LE (largestDifference (a, b), 1.0e-6f);
+}
+
+//==============================================================================
+// Edge cases measured as a host sees them: 48 kHz, blocks of 128, the same signal on both sides.
+namespace
+{
+constexpr double hostRate = 48000.0;
+constexpr int hostBlock = 128;
+
+int samplesOf (double seconds) { return (int) std::lround (seconds * hostRate); }
+
+std::vector<float> toneSignal (double seconds)
+{
+    std::vector<float> x ((size_t) samplesOf (seconds));
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = minus12dBFS * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * (double) n / hostRate);
+    return x;
+}
+
+// x on both channels through p in blocks of n; beforeBlock (position) runs before each block.
+std::vector<float> render (Processor& p, const std::vector<float>& x, int n = hostBlock,
+                           const std::function<void (int)>& beforeBlock = nullptr)
+{
+    std::vector<float> out;
+    out.reserve (x.size());
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, n);
+    for (int pos = 0; pos < (int) x.size(); pos += n)
+    {
+        if (beforeBlock != nullptr)
+            beforeBlock (pos);
+        const auto count = std::min (n, (int) x.size() - pos);
+        buffer.setSize (2, count, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, x.data() + pos, count);
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
+    }
+    return out;
+}
+
+std::unique_ptr<Processor> preparedAt (int step)
+{
+    auto p = std::make_unique<Processor>();
+    setModel (*p, step);
+    p->prepareToPlay (hostRate, hostBlock);
+    return p;
+}
+
+double dBFS (double value) { return juce::Decibels::gainToDecibels (value, -400.0); }
+
+float peakOf (const std::vector<float>& a, const std::vector<float>& b, int from, int to)
+{
+    float worst = 0.0f;
+    for (int n = from; n < to; ++n)
+        worst = std::max (worst, std::abs (a[(size_t) n] - (b.empty() ? 0.0f : b[(size_t) n])));
+    return worst;
+}
+
+} // namespace
+
+TEST (StompStage, BadSamplesLeaveNoLastingTrace)
+{
+    // What a misbehaving plug-in before this one or a host bug may send, into a 220 Hz tone:
+    // the output stays finite and comes back to the clean render. A non-finite sample counts
+    // as silence; a huge finite one is a peak the compressor meets, and its envelope takes
+    // about 2 s (84 release time constants of 24 ms) to fall from 10^36 back to the threshold.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* name; float value; int at; int length; double withinSeconds; };
+    const Case cases[] = {
+        { "one NaN", nan, samplesOf (0.5), 1, 0.5 }, // on a zero crossing of the tone
+        { "one NaN", nan, samplesOf (0.5) + 31, 1, 0.5 },
+        { "one +Inf", inf, samplesOf (0.7) + 55, 1, 0.5 },
+        { "one -Inf", -inf, samplesOf (0.5) + 77, 1, 0.5 },
+        { "a block of NaN", nan, samplesOf (0.5), hostBlock, 0.5 },
+        { "one FLT_MAX", std::numeric_limits<float>::max(), samplesOf (0.5) + 31, 1, 2.5 },
+        { "a block of -1e30", -1.0e30f, samplesOf (0.5), hostBlock, 2.5 },
+    };
+    const auto tone = toneSignal (3.3);
+    const float recovered = 1.0e-4f; // -80 dBFS, 66 to 70 dB under the render's peak
+
+    for (const int step : { 0, 8, 15 })
+    {
+        const auto clean = render (*preparedAt (step), tone);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.at) + ", step " + juce::String (step));
+            auto x = tone;
+            std::fill (x.begin() + c.at, x.begin() + c.at + c.length, c.value);
+            const auto out = render (*preparedAt (step), x);
+
+            ASSERT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return std::isfinite (v); }));
+            int last = c.at;
+            for (int n = c.at; n < (int) out.size(); ++n)
+                if (std::abs (out[(size_t) n] - clean[(size_t) n]) > recovered)
+                    last = n;
+            const auto seconds = (double) (last - c.at) / hostRate;
+            if (last + 1 == (int) out.size())
+                std::printf ("%-16s at %5d, step %2d: still off the clean render %.1f s later; last second's peak %.1f dBFS\n",
+                             c.name, c.at, step, seconds, dBFS (peakOf (out, {}, (int) out.size() - samplesOf (1.0), (int) out.size())));
+            else
+                std::printf ("%-16s at %5d, step %2d: back to the clean render (within -80 dBFS) after %.3f s\n",
+                             c.name, c.at, step, seconds);
+            EXPECT_LT (seconds, c.withinSeconds);
+        }
+    }
 }
