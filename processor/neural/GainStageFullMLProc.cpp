@@ -46,16 +46,6 @@ GainStageFullMLProc::GainStageFullMLProc()
     : silenceHoldSamples (holdSamplesAt (sampleRate)),
       silentRun (silenceHoldSamples)
 {
-    // JUCE's default filter state has room for one channel only.
-    prepareDcBlocker (blockSize);
-}
-
-void GainStageFullMLProc::prepareDcBlocker (int maximumBlockSize)
-{
-    dcBlocker.reset();
-    dcBlocker.prepare ({ sampleRate, static_cast<juce::uint32> (juce::jmax (maximumBlockSize, 0)), static_cast<juce::uint32> (maxChannels) });
-    dcBlocker.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    dcBlocker.setCutoffFrequency (10.0f);
 }
 
 void GainStageFullMLProc::prepare (double newSampleRate, int newBlockSize)
@@ -64,7 +54,7 @@ void GainStageFullMLProc::prepare (double newSampleRate, int newBlockSize)
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : modelSampleRate;
     blockSize = newBlockSize;
 
-    prepareDcBlocker (newBlockSize);
+    dcBlocker.prepare (sampleRate);
 
     for (auto& smoother : conditioningSmoothers)
         smoother.reset (sampleRate, smoothingSeconds);
@@ -194,9 +184,7 @@ void GainStageFullMLProc::processRange (float* const* channels, int numChannels,
 {
     runNetworks (channels, numChannels, start, count);
 
-    // Sample by sample: JUCE's block call also snaps the filter state to zero at the end of
-    // every block, which would tie the output to where blocks end. The gate stops the filter
-    // long before its state could decay into denormals.
+    // The gate stops the filter long before its state could decay into denormals.
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* samples = channels[ch] + start;
@@ -216,12 +204,17 @@ void GainStageFullMLProc::reset()
         smoother.reset (sampleRate, smoothingSeconds);
 
         const float input[2] { 0.0f, smoother.getTargetValue() };
+        float silentOutput = 0.0f;
         withVariant (modelType, modelSize, [&] (auto& slots)
         {
             auto& model = slots[ch].model;
             for (int n = 0; n < warmUpSamples; ++n)
-                model.forward (input);
+                silentOutput = model.forward (input);
         });
+
+        // The network's silent output is a small offset (up to about -55 dBFS); a filter
+        // starting from zero would pass it as a decaying step at the next sound.
+        dcBlocker.settleAt (static_cast<int> (ch), silentOutput);
     }
 
     silentRun = silenceHoldSamples;

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "processor/neural/DcBlocker.h"
 #include "processor/neural/ZelmarNN.h"
 
 #include <array>
@@ -99,9 +100,10 @@ public:
 
     void processCurrentModel (juce::AudioBuffer<float>& buffer);
 
-    /** Clears the current variant's state and the DC blocker's, snaps the smoothers to their
-        targets, warms the models up on silence at the conditioning target and clears the
-        loading flag. */
+    /** Clears the current variant's state, snaps the smoothers to their targets, warms the
+        models up on silence at the conditioning target, settles the DC blocker on the silent
+        output they then give (so the next sound starts without a step) and clears the loading
+        flag. */
     void reset();
 
     bool hasLoadedModel() const noexcept { return modelLoaded.load(); }
@@ -156,10 +158,9 @@ public:
     double sampleRate = 44100.0;
     const double modelSampleRate = 44100.0;
     int blockSize = 512;
-    juce::dsp::StateVariableTPTFilter<float> dcBlocker;
+    DcBlocker dcBlocker;
 
 private:
-    void prepareDcBlocker (int maximumBlockSize);
     /** Runs the current variant over samples [start, start + count) of each channel. */
     void runNetworks (float* const* channels, int numChannels, int start, int count);
     /** Network, then DC blocker, over samples [start, start + count). */

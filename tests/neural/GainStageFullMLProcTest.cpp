@@ -305,8 +305,9 @@ TEST (GainStageFullMLProc, SilenceIsAllChannelsAtOrBelowTheGate)
     // every sample through the network and the DC blocker
     auto expected = in;
     reference->processCurrentModel (expected);
-    juce::dsp::AudioBlock<float> block (expected);
-    reference->dcBlocker.process (juce::dsp::ProcessContextReplacing<float> (block));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < length; ++n)
+            expected.setSample (ch, n, reference->dcBlocker.processSample (ch, expected.getSample (ch, n)));
 
     EXPECT_TRUE (identical (runSplit (*proc, in, { 128 }), expected));
 }
@@ -363,10 +364,11 @@ TEST (GainStageFullMLProc, OneSilentChannelStillRunsBoth)
 {
     auto proc = makeRuntime();
     auto in = signal (2, 256, 0.3f);
-    in.clear (1, 0, 256);
+    silence (in, 0, 256, 2.0e-7f);
+    in.copyFrom (0, 0, signal (1, 256, 0.3f), 0, 0, 256);
     const auto out = run (*proc, in);
-    // channel 1's model turns silence into its own (non-zero) response
-    EXPECT_GT (out.getMagnitude (1, 0, 256), 0.0f);
+    // channel 1's model answers its near-silence (at the gate or below) with a response of its own
+    EXPECT_NE (std::memcmp (out.getReadPointer (1), in.getReadPointer (1), 256 * sizeof (float)), 0);
 }
 
 TEST (GainStageFullMLProc, ClearedOrEmptyBuffersComeBackUnchanged)

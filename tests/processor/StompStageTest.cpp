@@ -450,6 +450,34 @@ std::vector<float> toneSignal (double seconds)
     return x;
 }
 
+// A plucked 110 Hz string: decaying harmonics after a 2 ms attack, -12 dBFS peak.
+std::vector<float> pluckSignal (double seconds)
+{
+    std::vector<float> x ((size_t) samplesOf (seconds));
+    float peak = 0.0f;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double t = (double) n / hostRate;
+        double v = 0.0;
+        for (int k = 1; k <= 12; ++k)
+            v += std::abs (std::sin (juce::MathConstants<double>::pi * k * 0.18)) / k * std::exp (-(2.0 + 0.6 * k) * t)
+                 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * k * t);
+        x[n] = (float) (v * std::min (1.0, t / 0.002));
+        peak = std::max (peak, std::abs (x[n]));
+    }
+    for (auto& v : x)
+        v *= minus12dBFS / peak;
+    return x;
+}
+
+std::vector<float> joined (std::initializer_list<std::vector<float>> parts)
+{
+    std::vector<float> x;
+    for (const auto& p : parts)
+        x.insert (x.end(), p.begin(), p.end());
+    return x;
+}
+
 // x on both channels through p in blocks of n; beforeBlock (position) runs before each block.
 std::vector<float> render (Processor& p, const std::vector<float>& x, int n = hostBlock,
                            const std::function<void (int)>& beforeBlock = nullptr)
@@ -535,6 +563,35 @@ TEST (StompStage, BadSamplesLeaveNoLastingTrace)
                 std::printf ("%-16s at %5d, step %2d: back to the clean render (within -80 dBFS) after %.3f s\n",
                              c.name, c.at, step, seconds);
             EXPECT_LT (seconds, c.withinSeconds);
+        }
+    }
+}
+
+TEST (StompStage, FirstNoteAfterPrepareOrResetHasNoThump)
+{
+    // The same note after a prepare, after a reset (a host stop) and after an earlier burst
+    // and a long silence: all three start alike.
+    const auto burst = toneSignal (0.2);
+    const auto silence = std::vector<float> ((size_t) samplesOf (1.5), 0.0f);
+    const auto note = pluckSignal (0.3);
+
+    for (const int step : { 0, 8, 15 })
+    {
+        auto settled = preparedAt (step);
+        render (*settled, joined ({ burst, silence }));
+        const auto expected = render (*settled, note);
+
+        auto prepared = preparedAt (step);
+        auto stopped = preparedAt (step);
+        render (*stopped, burst);
+        stopped->reset();
+
+        for (auto* p : { prepared.get(), stopped.get() })
+        {
+            const auto thump = dBFS (peakOf (render (*p, note), expected, 0, (int) note.size()));
+            const auto* start = p == prepared.get() ? "prepare" : "reset";
+            std::printf ("step %2d, first note after %-7s: differs by %.1f dBFS peak\n", step, start, thump);
+            EXPECT_LT (thump, -110.0) << "step " << step << " after " << start;
         }
     }
 }
