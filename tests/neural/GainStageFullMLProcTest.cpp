@@ -218,15 +218,29 @@ TEST (GainStageFullMLProc, BlocksAtOrBelowTheGateComeBackBitForBit)
     }
 }
 
-TEST (GainStageFullMLProc, SilenceHoldLastsTheSameTimeAtEveryRate)
+TEST (GainStageFullMLProc, GateShutsThreeTenthsOfASecondAfterTheLastSoundAtEveryRate)
 {
+    // Measured on the output: the first sample after a signal from which everything comes back
+    // bit for bit, in one block and in host-sized ones.
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        auto proc = makeRuntime (rate);
-        const auto hold = proc->getSilenceHoldSamples();
-        EXPECT_EQ (hold, static_cast<int> (std::ceil (GainStageFullMLProc::silenceHoldSeconds * rate))) << rate;
-        EXPECT_GE (hold, static_cast<int> (0.001 * rate)) << rate;
-    }
+        for (const int blockSize : { 64, 512, 100000 })
+            for (const float level : { -2.0e-7f, 2.0e-7f }) // near silence: processed, it never comes out as it went in
+            {
+                const int signalLength = 1000;
+                const int length = signalLength + static_cast<int> (0.5 * rate);
+                auto in = signal (2, length, 0.3f);
+                silence (in, signalLength, length - signalLength, level);
+
+                auto proc = makeRuntime (rate);
+                const auto out = runSplit (*proc, in, { blockSize });
+                int shut = length;
+                while (shut > signalLength && out.getSample (0, shut - 1) == in.getSample (0, shut - 1)
+                       && out.getSample (1, shut - 1) == in.getSample (1, shut - 1))
+                    --shut;
+
+                const auto seconds = static_cast<double> (shut - signalLength) / rate;
+                EXPECT_NEAR (seconds, 0.3, 1.0 / rate) << rate << " Hz, blocks of " << blockSize << ", silence at " << level;
+            }
 }
 
 TEST (GainStageFullMLProc, ShortSilenceAfterSignalIsProcessed)
@@ -371,17 +385,38 @@ TEST (GainStageFullMLProc, OneSilentChannelStillRunsBoth)
     EXPECT_NE (std::memcmp (out.getReadPointer (1), in.getReadPointer (1), 256 * sizeof (float)), 0);
 }
 
-TEST (GainStageFullMLProc, ClearedOrEmptyBuffersComeBackUnchanged)
+TEST (GainStageFullMLProc, ClearedOrEmptyBuffersComeBackUnchangedAndChangeNothing)
 {
-    auto proc = makeRuntime();
-    juce::AudioBuffer<float> cleared (2, 128);
-    cleared.clear();
-    proc->processBlock (cleared);
-    EXPECT_TRUE (cleared.hasBeenCleared());
+    for (const bool rampPending : { false, true })
+    {
+        SCOPED_TRACE (rampPending ? "with a ramp pending" : "at rest");
+        auto proc = makeRuntime();
+        auto reference = makeRuntime();
+        if (rampPending) // any processed sample, silent or not, would take it a step
+            for (auto* p : { proc.get(), reference.get() })
+                for (auto& s : p->conditioningSmoothers)
+                    s.setTargetValue (0.6f);
 
-    juce::AudioBuffer<float> noChannels (0, 128), noSamples (2, 0);
-    proc->processBlock (noChannels);
-    proc->processBlock (noSamples);
+        juce::AudioBuffer<float> cleared (2, 128);
+        cleared.clear();
+        proc->processBlock (cleared);
+        EXPECT_TRUE (cleared.hasBeenCleared());
+        EXPECT_EQ (cleared.getMagnitude (0, 128), 0.0f);
+
+        juce::AudioBuffer<float> noChannels (0, 128), noSamples (2, 0);
+        proc->processBlock (noChannels);
+        proc->processBlock (noSamples);
+        EXPECT_EQ (noSamples.getNumChannels(), 2);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (proc->conditioningSmoothers[ch].getCurrentValue(), reference->conditioningSmoothers[ch].getCurrentValue());
+        // the gate stands as it stood, and so do the networks and the DC blocker
+        juce::AudioBuffer<float> silent (2, 64);
+        silence (silent, 0, 64);
+        EXPECT_TRUE (identical (run (*proc, silent), run (*reference, silent)));
+        const auto in = signal (2, 512, 0.3f);
+        EXPECT_TRUE (identical (run (*proc, in), run (*reference, in)));
+    }
 }
 
 //==============================================================================
