@@ -44,7 +44,8 @@ bool isSilentBlock (const float* const* channels, int numChannels, int numSample
 
 GainStageFullMLProc::GainStageFullMLProc()
     : silenceHoldSamples (holdSamplesAt (sampleRate)),
-      silentRun (silenceHoldSamples)
+      silentRun (silenceHoldSamples),
+      steadyRun (silenceHoldSamples)
 {
 }
 
@@ -61,6 +62,7 @@ void GainStageFullMLProc::prepare (double newSampleRate, int newBlockSize)
 
     silenceHoldSamples = holdSamplesAt (sampleRate);
     silentRun = juce::jmin (silentRun, silenceHoldSamples);
+    steadyRun = juce::jmin (steadyRun, silenceHoldSamples);
 }
 
 bool GainStageFullMLProc::setNewModel (const char* data, int dataSize, ModelType type, ModelSize size, bool resetAfterLoad)
@@ -131,28 +133,45 @@ void GainStageFullMLProc::processBlock (juce::AudioBuffer<float>& audio)
         return;
 
     float* const* data = audio.getArrayOfWritePointers();
+    const int hold = silenceHoldSamples;
 
-    // inside a long silence, a silent block is left as it is in one cheap pass
-    if (silentRun >= silenceHoldSamples && isSilentBlock (data, channels, numSamples))
+    // processed samples left in the conditioning's ramp on the channels in use
+    int rampLeft = 0;
+    for (int ch = 0; ch < channels; ++ch)
+        rampLeft = juce::jmax (rampLeft, conditioningSmoothers[static_cast<size_t> (ch)].getRemainingSteps());
+
+    // inside a long silence with the conditioning at rest, a silent block is left as it is in one cheap pass
+    const auto standing = [&] { return rampLeft == 0 && steadyRun >= hold; };
+    if (silentRun >= hold && steadyRun >= hold && rampLeft == 0 && isSilentBlock (data, channels, numSamples))
         return;
 
     for (int n = 0; n < numSamples;)
     {
-        if (silentRun >= silenceHoldSamples)
+        if (silentRun >= hold && standing())
             while (n < numSamples && isSilentFrame (data, channels, n))
                 ++n;
+        if (n == numSamples)
+            break;
 
+        // A run of heard frames (signal and the hold after it) or of hidden ones (silence past
+        // the hold in which the conditioning still moves or settles), up to the next change.
         const int start = n;
+        const bool heard = ! (silentRun >= hold && isSilentFrame (data, channels, n));
         for (; n < numSamples; ++n)
         {
             const bool silent = isSilentFrame (data, channels, n);
-            if (silent && silentRun >= silenceHoldSamples)
+            const bool pastHold = silent && silentRun >= hold;
+            if ((pastHold && standing()) || pastHold == heard)
                 break;
-            silentRun = silent ? silentRun + 1 : 0;
+            silentRun = silent ? juce::jmin (silentRun + 1, hold) : 0;
+            steadyRun = rampLeft > 0 ? 0 : juce::jmin (steadyRun + 1, hold);
+            rampLeft = juce::jmax (rampLeft - 1, 0);
         }
 
-        if (n > start)
+        if (heard)
             processRange (data, channels, start, n - start);
+        else
+            advanceUnheard (data, channels, start, n - start);
     }
 }
 
@@ -193,6 +212,25 @@ void GainStageFullMLProc::processRange (float* const* channels, int numChannels,
     }
 }
 
+void GainStageFullMLProc::advanceUnheard (const float* const* channels, int numChannels, int start, int count)
+{
+    withVariant (modelType, modelSize, [&] (auto& slots)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& model = slots[static_cast<size_t> (ch)].model;
+            auto& smoother = conditioningSmoothers[static_cast<size_t> (ch)];
+            const float* samples = channels[ch] + start;
+
+            for (int n = 0; n < count; ++n)
+            {
+                const float input[2] { samples[n], smoother.getNextValue() };
+                dcBlocker.processSample (ch, model.forward (input));
+            }
+        }
+    });
+}
+
 void GainStageFullMLProc::reset()
 {
     dcBlocker.reset();
@@ -218,5 +256,6 @@ void GainStageFullMLProc::reset()
     }
 
     silentRun = silenceHoldSamples;
+    steadyRun = silenceHoldSamples;
     modelLoading.exchange (false);
 }

@@ -290,18 +290,82 @@ TEST (GainStageFullMLProc, LongSilenceHoldsStillAndResumes)
             EXPECT_TRUE (identical (tail, run (*reference, held)));
             EXPECT_FALSE (identical (tail, held)) << "the network's tail";
 
-            // ...the rest comes back bit for bit, in one block or many, and nothing advances
-            for (auto* p : { proc.get(), reference.get() })
-                for (auto& s : p->conditioningSmoothers)
-                    s.setTargetValue (0.9f); // a ramp waiting across the silence
-            const auto smoother = proc->conditioningSmoothers[0].getCurrentValue();
+            // ...the rest comes back bit for bit, in one block or many, and nothing advances:
+            // the next signal continues from where the processed part left off
             EXPECT_TRUE (identical (run (*proc, skipped), skipped));
             EXPECT_TRUE (identical (runSplit (*proc, skipped, { 1, 64, 3, 512 }), skipped));
-            EXPECT_EQ (proc->conditioningSmoothers[0].getCurrentValue(), smoother);
-            EXPECT_TRUE (proc->conditioningSmoothers[0].isSmoothing());
-
-            // the next signal continues from where the processed part left off
             EXPECT_TRUE (identical (run (*proc, b), run (*reference, b)));
+        }
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+            worst = std::max (worst, std::abs (a.getSample (ch, n) - b.getSample (ch, n)));
+    return worst;
+}
+
+TEST (GainStageFullMLProc, ConditioningMovedInSilenceSettlesBehindTheGate)
+{
+    // A move while the gate holds: the ramp and the networks' answer to it run on unheard, so
+    // the next signal meets the drive as a runtime that stood at the new value all along.
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const float level : { 0.0f, 2.0e-7f })
+        {
+            SCOPED_TRACE (std::to_string (rate) + " Hz, silence at " + std::to_string (level));
+            const int hold = static_cast<int> (std::ceil (0.3 * rate));
+            const int ramp = static_cast<int> (std::floor (rate * static_cast<double> (GainStageFullMLProc::smoothingSeconds)));
+            const auto a = signal (2, 700, 0.3f);
+            const auto b = signal (2, 2000, 0.25f, 700);
+            juce::AudioBuffer<float> gap (2, hold + 2000), settle (2, ramp + hold + 3000);
+            silence (gap, 0, gap.getNumSamples(), level);
+            silence (settle, 0, settle.getNumSamples(), level);
+
+            auto standing = std::make_unique<GainStageFullMLProc>(); // at 0.9 from its load on
+            standing->prepare (rate, 512);
+            for (auto& s : standing->conditioningSmoothers)
+                s.setTargetValue (0.9f);
+            ASSERT_TRUE (standing->setNewModel (lstm24Text.data(), static_cast<int> (lstm24Text.size()), LSTM, Size24, true));
+            run (*standing, a);
+            run (*standing, gap);
+            const auto expected = run (*standing, b);
+
+            struct Split { const char* name; std::vector<int> sizes; };
+            const Split splits[] = { { "one block", { 1 << 20 } }, { "uneven", { 1, 64, 3, 512, 4096 } } };
+            std::vector<juce::AudioBuffer<float>> outs;
+            for (const auto& split : splits)
+            {
+                SCOPED_TRACE (split.name);
+                auto proc = makeRuntime (rate); // at 0
+                run (*proc, a);
+                run (*proc, gap); // the gate is shut
+                for (auto& s : proc->conditioningSmoothers)
+                    s.setTargetValue (0.9f);
+
+                EXPECT_TRUE (identical (runSplit (*proc, settle, split.sizes), settle)) << "nothing heard in the silence";
+                for (auto& s : proc->conditioningSmoothers)
+                {
+                    EXPECT_FALSE (s.isSmoothing());
+                    EXPECT_EQ (s.getCurrentValue(), 0.9f);
+                }
+                outs.push_back (run (*proc, b));
+                // this model still remembers the earlier signal by about 1e-5 after the hold
+                EXPECT_LT (largestDifference (outs.back(), expected), 5.0e-5f);
+            }
+            EXPECT_TRUE (identical (outs[0], outs[1])) << "the same however the host splits its blocks";
+
+            // it runs on for the ramp and the hold after it, then stands still again
+            auto proc = makeRuntime (rate);
+            run (*proc, a);
+            run (*proc, gap);
+            for (auto& s : proc->conditioningSmoothers)
+                s.setTargetValue (0.9f);
+            juce::AudioBuffer<float> justEnough (2, ramp + hold);
+            silence (justEnough, 0, justEnough.getNumSamples(), level);
+            run (*proc, justEnough);
+            EXPECT_TRUE (identical (run (*proc, b), outs[0]));
         }
 }
 
@@ -434,14 +498,13 @@ TEST (GainStageFullMLProc, SmootherRampLength)
         for (auto& s : proc->conditioningSmoothers)
             s.setTargetValue (0.5f);
 
-        // the runtime stands in silence after reset: these blocks are skipped and do not count
+        // the runtime stands in silence after reset; the ramp runs on through it, unheard
         juce::AudioBuffer<float> silent (2, 100);
-        silent.clear();
-        silent.setSample (0, 0, 0.0f);
+        silence (silent, 0, 100);
         for (int i = 0; i < 5; ++i)
-            run (*proc, silent);
+            EXPECT_TRUE (identical (run (*proc, silent), silent));
 
-        int processed = 0;
+        int processed = 500;
         while (processed < c.steps - 1)
         {
             const int n = std::min (c.steps - 1 - processed, 1000);

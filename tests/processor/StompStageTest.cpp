@@ -518,6 +518,17 @@ float peakOf (const std::vector<float>& a, const std::vector<float>& b, int from
     return worst;
 }
 
+// RMS of (a - b) over [from, to) against the RMS of b there, in dB.
+double differenceReSignal (const std::vector<float>& a, const std::vector<float>& b, int from, int to)
+{
+    double e = 0.0, s = 0.0;
+    for (int n = from; n < to; ++n)
+    {
+        e += std::pow ((double) a[(size_t) n] - b[(size_t) n], 2.0);
+        s += std::pow ((double) b[(size_t) n], 2.0);
+    }
+    return 10.0 * std::log10 (std::max (e, 1.0e-300) / s);
+}
 } // namespace
 
 TEST (StompStage, BadSamplesLeaveNoLastingTrace)
@@ -594,4 +605,44 @@ TEST (StompStage, FirstNoteAfterPrepareOrResetHasNoThump)
             EXPECT_LT (thump, -110.0) << "step " << step << " after " << start;
         }
     }
+}
+
+TEST (StompStage, KnobMovedInSilenceIsInFullEffectAtTheNextNote)
+{
+    // A note, 1.5 s of silence with the knob moved 0.5 s into it, the next note: that note
+    // sounds as in a render that stood at the new step all along, and the move itself adds
+    // nothing audible to the silence.
+    struct Signal { const char* name; std::vector<float> note; };
+    const Signal signals[] = { { "tone", toneSignal (0.5) }, { "pluck", pluckSignal (0.5) } };
+    const int noteLength = samplesOf (0.5), silenceLength = samplesOf (1.5);
+    const int moveAt = (noteLength + samplesOf (0.5)) / hostBlock * hostBlock; // a block start
+    const int nextNote = noteLength + silenceLength;
+    const int first50ms = samplesOf (0.05);
+
+    for (const auto& s : signals)
+        for (const auto& [from, to] : { std::pair { 0, 15 }, std::pair { 15, 0 } })
+        {
+            SCOPED_TRACE (juce::String (s.name) + " " + juce::String (from) + " -> " + juce::String (to));
+            const auto x = joined ({ s.note, std::vector<float> ((size_t) silenceLength, 0.0f), s.note });
+
+            const auto moveKnob = [from = from, to = to, moveAt] (Processor& p)
+            {
+                return [&p, from, to, moveAt] (int pos) { setModel (p, pos < moveAt ? from : to); };
+            };
+            auto p = preparedAt (from);
+            const auto moved = render (*p, x, hostBlock, moveKnob (*p));
+            const auto standing = render (*preparedAt (to), x);
+            const auto unmoved = render (*preparedAt (from), x);
+
+            const auto difference = differenceReSignal (moved, standing, nextNote, nextNote + first50ms);
+            const auto added = dBFS (peakOf (moved, unmoved, moveAt, nextNote));
+            std::printf ("%-5s %2d -> %2d in silence: first 50 ms of the next note %.1f dB re signal; the move adds %s to the silence\n",
+                         s.name, from, to, difference, added <= -400.0 ? "nothing" : (juce::String (added, 1) + " dBFS").toRawUTF8());
+            EXPECT_LT (difference, -80.0);
+            EXPECT_LT (added, -110.0);
+
+            // sample by sample as in blocks (the move falls on a block start in both)
+            auto single = preparedAt (from);
+            EXPECT_LE (largestDifference (render (*single, x, 1, moveKnob (*single)), moved), 2.0e-7f);
+        }
 }
