@@ -141,9 +141,10 @@ void GainStageFullMLProc::processBlock (juce::AudioBuffer<float>& audio)
         rampLeft = juce::jmax (rampLeft, conditioningSmoothers[static_cast<size_t> (ch)].getRemainingSteps());
 
     // inside a long silence with the conditioning at rest, a silent block is left as it is in one cheap pass
-    const auto standing = [&] { return rampLeft == 0 && steadyRun >= hold; };
     if (silentRun >= hold && steadyRun >= hold && rampLeft == 0 && isSilentBlock (data, channels, numSamples))
         return;
+
+    const auto standing = [&] { return rampLeft == 0 && steadyRun >= hold; };
 
     for (int n = 0; n < numSamples;)
     {
@@ -153,8 +154,8 @@ void GainStageFullMLProc::processBlock (juce::AudioBuffer<float>& audio)
         if (n == numSamples)
             break;
 
-        // A run of heard frames (signal and the hold after it) or of hidden ones (silence past
-        // the hold in which the conditioning still moves or settles), up to the next change.
+        // A run of heard frames (signal and the hold after it) or of unheard ones (silence past
+        // the hold while the conditioning still moves or settles), up to the next change.
         const int start = n;
         const bool heard = ! (silentRun >= hold && isSilentFrame (data, channels, n));
         for (; n < numSamples; ++n)
