@@ -4,6 +4,24 @@
 
 #include "BinaryData.h"
 
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// NaN and infinities (every exponent bit set) become 0, on the bits so the loop vectorises.
+void silenceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof (bits));
+        bits &= (bits & 0x7f800000u) == 0x7f800000u ? 0u : ~0u;
+        std::memcpy (samples + i, &bits, sizeof (bits));
+    }
+}
+} // namespace
+
 StompStage::StompStage (juce::AudioProcessorValueTreeState& state)
     : ParameterConnectedProcessor (state)
 {
@@ -86,6 +104,12 @@ void StompStage::updateParametersAsNeeded()
 
 void StompStage::processBuffer (ZelmarBuffer& buffer)
 {
+    // What a host or an earlier plug-in may send: a non-finite sample counts as silence, so
+    // none reaches the compressor's envelope or any later state.
+    if (! buffer.hasBeenCleared())
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            silenceNonFinite (buffer.getWritePointer (ch), buffer.getNumSamples());
+
     updateParametersAsNeeded();
 
     // Nothing is set up for more channels than were prepared.

@@ -44,18 +44,9 @@ bool isSilentBlock (const float* const* channels, int numChannels, int numSample
 
 GainStageFullMLProc::GainStageFullMLProc()
     : silenceHoldSamples (holdSamplesAt (sampleRate)),
-      silentRun (silenceHoldSamples)
+      silentRun (silenceHoldSamples),
+      steadyRun (silenceHoldSamples)
 {
-    // JUCE's default filter state has room for one channel only.
-    prepareDcBlocker (blockSize);
-}
-
-void GainStageFullMLProc::prepareDcBlocker (int maximumBlockSize)
-{
-    dcBlocker.reset();
-    dcBlocker.prepare ({ sampleRate, static_cast<juce::uint32> (juce::jmax (maximumBlockSize, 0)), static_cast<juce::uint32> (maxChannels) });
-    dcBlocker.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    dcBlocker.setCutoffFrequency (10.0f);
 }
 
 void GainStageFullMLProc::prepare (double newSampleRate, int newBlockSize)
@@ -64,13 +55,14 @@ void GainStageFullMLProc::prepare (double newSampleRate, int newBlockSize)
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : modelSampleRate;
     blockSize = newBlockSize;
 
-    prepareDcBlocker (newBlockSize);
+    dcBlocker.prepare (sampleRate);
 
     for (auto& smoother : conditioningSmoothers)
         smoother.reset (sampleRate, smoothingSeconds);
 
     silenceHoldSamples = holdSamplesAt (sampleRate);
     silentRun = juce::jmin (silentRun, silenceHoldSamples);
+    steadyRun = juce::jmin (steadyRun, silenceHoldSamples);
 }
 
 bool GainStageFullMLProc::setNewModel (const char* data, int dataSize, ModelType type, ModelSize size, bool resetAfterLoad)
@@ -141,28 +133,46 @@ void GainStageFullMLProc::processBlock (juce::AudioBuffer<float>& audio)
         return;
 
     float* const* data = audio.getArrayOfWritePointers();
+    const int hold = silenceHoldSamples;
 
-    // inside a long silence, a silent block is left as it is in one cheap pass
-    if (silentRun >= silenceHoldSamples && isSilentBlock (data, channels, numSamples))
+    // processed samples left in the conditioning's ramp on the channels in use
+    int rampLeft = 0;
+    for (int ch = 0; ch < channels; ++ch)
+        rampLeft = juce::jmax (rampLeft, conditioningSmoothers[static_cast<size_t> (ch)].getRemainingSteps());
+
+    // inside a long silence with the conditioning at rest, a silent block is left as it is in one cheap pass
+    if (silentRun >= hold && steadyRun >= hold && rampLeft == 0 && isSilentBlock (data, channels, numSamples))
         return;
+
+    const auto standing = [&] { return rampLeft == 0 && steadyRun >= hold; };
 
     for (int n = 0; n < numSamples;)
     {
-        if (silentRun >= silenceHoldSamples)
+        if (silentRun >= hold && standing())
             while (n < numSamples && isSilentFrame (data, channels, n))
                 ++n;
+        if (n == numSamples)
+            break;
 
+        // A run of heard frames (signal and the hold after it) or of unheard ones (silence past
+        // the hold while the conditioning still moves or settles), up to the next change.
         const int start = n;
+        const bool heard = ! (silentRun >= hold && isSilentFrame (data, channels, n));
         for (; n < numSamples; ++n)
         {
             const bool silent = isSilentFrame (data, channels, n);
-            if (silent && silentRun >= silenceHoldSamples)
+            const bool pastHold = silent && silentRun >= hold;
+            if ((pastHold && standing()) || pastHold == heard)
                 break;
-            silentRun = silent ? silentRun + 1 : 0;
+            silentRun = silent ? juce::jmin (silentRun + 1, hold) : 0;
+            steadyRun = rampLeft > 0 ? 0 : juce::jmin (steadyRun + 1, hold);
+            rampLeft = juce::jmax (rampLeft - 1, 0);
         }
 
-        if (n > start)
+        if (heard)
             processRange (data, channels, start, n - start);
+        else
+            advanceUnheard (data, channels, start, n - start);
     }
 }
 
@@ -194,15 +204,32 @@ void GainStageFullMLProc::processRange (float* const* channels, int numChannels,
 {
     runNetworks (channels, numChannels, start, count);
 
-    // Sample by sample: JUCE's block call also snaps the filter state to zero at the end of
-    // every block, which would tie the output to where blocks end. The gate stops the filter
-    // long before its state could decay into denormals.
+    // The gate stops the filter long before its state could decay into denormals.
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* samples = channels[ch] + start;
         for (int n = 0; n < count; ++n)
             samples[n] = dcBlocker.processSample (ch, samples[n]);
     }
+}
+
+void GainStageFullMLProc::advanceUnheard (const float* const* channels, int numChannels, int start, int count)
+{
+    withVariant (modelType, modelSize, [&] (auto& slots)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& model = slots[static_cast<size_t> (ch)].model;
+            auto& smoother = conditioningSmoothers[static_cast<size_t> (ch)];
+            const float* samples = channels[ch] + start;
+
+            for (int n = 0; n < count; ++n)
+            {
+                const float input[2] { samples[n], smoother.getNextValue() };
+                dcBlocker.processSample (ch, model.forward (input));
+            }
+        }
+    });
 }
 
 void GainStageFullMLProc::reset()
@@ -216,14 +243,20 @@ void GainStageFullMLProc::reset()
         smoother.reset (sampleRate, smoothingSeconds);
 
         const float input[2] { 0.0f, smoother.getTargetValue() };
+        float silentOutput = 0.0f;
         withVariant (modelType, modelSize, [&] (auto& slots)
         {
             auto& model = slots[ch].model;
             for (int n = 0; n < warmUpSamples; ++n)
-                model.forward (input);
+                silentOutput = model.forward (input);
         });
+
+        // The network's silent output is a small offset (up to about -55 dBFS); a filter
+        // starting from zero would pass it as a decaying step at the next sound.
+        dcBlocker.settleAt (static_cast<int> (ch), silentOutput);
     }
 
     silentRun = silenceHoldSamples;
+    steadyRun = silenceHoldSamples;
     modelLoading.exchange (false);
 }

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "processor/neural/DcBlocker.h"
 #include "processor/neural/ZelmarNN.h"
 
 #include <array>
@@ -55,13 +56,24 @@ struct GRUFullModel1L
         model;
 };
 
+/** JUCE's linear smoother, also telling how many steps its ramp has left. */
+class ConditioningSmoother : public juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
+{
+public:
+    int getRemainingSteps() const noexcept { return this->countdown; }
+};
+
 /** The neural drive: runs the current model variant sample by sample over up to two channels
     in place, with a per-channel conditioning input, a silence gate and a 10 Hz DC blocker.
     Every variant (2 types x 15 sizes x 2 channels) is built up front; loading writes weights.
 
     The gate decides per sample, so the output never depends on how the host splits its blocks:
-    a sample is skipped (left as it is, nothing advances) when it and every sample of the
-    silenceHoldSeconds before it are at or below -130 dBFS on every channel.
+    a sample is left as it is when it and every sample of the silenceHoldSeconds before it are
+    at or below -130 dBFS on every channel. Nothing advances on such samples unless the
+    conditioning is ramping or stopped less than silenceHoldSeconds ago: then the networks,
+    smoothers and DC blocker run on behind the gate until the ramp and the networks' answer to
+    it have settled, so nothing of a move made in silence is heard and the next sound starts
+    at the new value's silent state.
 
     prepare, setNewModel and reset must not run while processBlock runs on the same object. */
 class GainStageFullMLProc
@@ -99,9 +111,10 @@ public:
 
     void processCurrentModel (juce::AudioBuffer<float>& buffer);
 
-    /** Clears the current variant's state and the DC blocker's, snaps the smoothers to their
-        targets, warms the models up on silence at the conditioning target and clears the
-        loading flag. */
+    /** Clears the current variant's state, snaps the smoothers to their targets, warms the
+        models up on silence at the conditioning target, settles the DC blocker on the silent
+        output they then give (so the next sound starts without a step) and clears the loading
+        flag. */
     void reset();
 
     bool hasLoadedModel() const noexcept { return modelLoaded.load(); }
@@ -146,7 +159,7 @@ public:
     std::array<GRUFullModel1L<64>, 2> gru64;
 
     /** Conditioning input per channel; the owner sets both targets. */
-    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 2> conditioningSmoothers;
+    std::array<ConditioningSmoother, 2> conditioningSmoothers;
 
     juce::AudioBuffer<float> buffer;
 
@@ -156,20 +169,24 @@ public:
     double sampleRate = 44100.0;
     const double modelSampleRate = 44100.0;
     int blockSize = 512;
-    juce::dsp::StateVariableTPTFilter<float> dcBlocker;
+    DcBlocker dcBlocker;
 
 private:
-    void prepareDcBlocker (int maximumBlockSize);
     /** Runs the current variant over samples [start, start + count) of each channel. */
     void runNetworks (float* const* channels, int numChannels, int start, int count);
     /** Network, then DC blocker, over samples [start, start + count). */
     void processRange (float* const* channels, int numChannels, int start, int count);
+    /** The same, leaving the samples as they are. */
+    void advanceUnheard (const float* const* channels, int numChannels, int start, int count);
 
     std::atomic<bool> modelLoaded { false };
     int silenceHoldSamples = 0;
     // Silent frames in a row before the next sample, up to silenceHoldSamples; at the hold the
     // runtime stands in silence. The warm-up in reset counts as a long silence.
     int silentRun = 0;
+    // Processed frames in a row before the next sample with the conditioning at rest, up to
+    // silenceHoldSamples; below it the networks still settle on a move.
+    int steadyRun = 0;
 
     JUCE_DECLARE_NON_COPYABLE (GainStageFullMLProc)
 };

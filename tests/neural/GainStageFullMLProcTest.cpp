@@ -218,15 +218,29 @@ TEST (GainStageFullMLProc, BlocksAtOrBelowTheGateComeBackBitForBit)
     }
 }
 
-TEST (GainStageFullMLProc, SilenceHoldLastsTheSameTimeAtEveryRate)
+TEST (GainStageFullMLProc, GateShutsThreeTenthsOfASecondAfterTheLastSoundAtEveryRate)
 {
+    // Measured on the output: the first sample after a signal from which everything comes back
+    // bit for bit, in one block and in host-sized ones.
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        auto proc = makeRuntime (rate);
-        const auto hold = proc->getSilenceHoldSamples();
-        EXPECT_EQ (hold, static_cast<int> (std::ceil (GainStageFullMLProc::silenceHoldSeconds * rate))) << rate;
-        EXPECT_GE (hold, static_cast<int> (0.001 * rate)) << rate;
-    }
+        for (const int blockSize : { 64, 512, 100000 })
+            for (const float level : { -2.0e-7f, 2.0e-7f }) // near silence: processed, it never comes out as it went in
+            {
+                const int signalLength = 1000;
+                const int length = signalLength + static_cast<int> (0.5 * rate);
+                auto in = signal (2, length, 0.3f);
+                silence (in, signalLength, length - signalLength, level);
+
+                auto proc = makeRuntime (rate);
+                const auto out = runSplit (*proc, in, { blockSize });
+                int shut = length;
+                while (shut > signalLength && out.getSample (0, shut - 1) == in.getSample (0, shut - 1)
+                       && out.getSample (1, shut - 1) == in.getSample (1, shut - 1))
+                    --shut;
+
+                const auto seconds = static_cast<double> (shut - signalLength) / rate;
+                EXPECT_NEAR (seconds, 0.3, 1.0 / rate) << rate << " Hz, blocks of " << blockSize << ", silence at " << level;
+            }
 }
 
 TEST (GainStageFullMLProc, ShortSilenceAfterSignalIsProcessed)
@@ -276,18 +290,82 @@ TEST (GainStageFullMLProc, LongSilenceHoldsStillAndResumes)
             EXPECT_TRUE (identical (tail, run (*reference, held)));
             EXPECT_FALSE (identical (tail, held)) << "the network's tail";
 
-            // ...the rest comes back bit for bit, in one block or many, and nothing advances
-            for (auto* p : { proc.get(), reference.get() })
-                for (auto& s : p->conditioningSmoothers)
-                    s.setTargetValue (0.9f); // a ramp waiting across the silence
-            const auto smoother = proc->conditioningSmoothers[0].getCurrentValue();
+            // ...the rest comes back bit for bit, in one block or many, and nothing advances:
+            // the next signal continues from where the processed part left off
             EXPECT_TRUE (identical (run (*proc, skipped), skipped));
             EXPECT_TRUE (identical (runSplit (*proc, skipped, { 1, 64, 3, 512 }), skipped));
-            EXPECT_EQ (proc->conditioningSmoothers[0].getCurrentValue(), smoother);
-            EXPECT_TRUE (proc->conditioningSmoothers[0].isSmoothing());
-
-            // the next signal continues from where the processed part left off
             EXPECT_TRUE (identical (run (*proc, b), run (*reference, b)));
+        }
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+            worst = std::max (worst, std::abs (a.getSample (ch, n) - b.getSample (ch, n)));
+    return worst;
+}
+
+TEST (GainStageFullMLProc, ConditioningMovedInSilenceSettlesBehindTheGate)
+{
+    // A move while the gate holds: the ramp and the networks' answer to it run on unheard, so
+    // the next signal meets the drive as a runtime that stood at the new value all along.
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const float level : { 0.0f, 2.0e-7f })
+        {
+            SCOPED_TRACE (std::to_string (rate) + " Hz, silence at " + std::to_string (level));
+            const int hold = static_cast<int> (std::ceil (0.3 * rate));
+            const int ramp = static_cast<int> (std::floor (rate * static_cast<double> (GainStageFullMLProc::smoothingSeconds)));
+            const auto a = signal (2, 700, 0.3f);
+            const auto b = signal (2, 2000, 0.25f, 700);
+            juce::AudioBuffer<float> gap (2, hold + 2000), settle (2, ramp + hold + 3000);
+            silence (gap, 0, gap.getNumSamples(), level);
+            silence (settle, 0, settle.getNumSamples(), level);
+
+            auto standing = std::make_unique<GainStageFullMLProc>(); // at 0.9 from its load on
+            standing->prepare (rate, 512);
+            for (auto& s : standing->conditioningSmoothers)
+                s.setTargetValue (0.9f);
+            ASSERT_TRUE (standing->setNewModel (lstm24Text.data(), static_cast<int> (lstm24Text.size()), LSTM, Size24, true));
+            run (*standing, a);
+            run (*standing, gap);
+            const auto expected = run (*standing, b);
+
+            struct Split { const char* name; std::vector<int> sizes; };
+            const Split splits[] = { { "one block", { 1 << 20 } }, { "uneven", { 1, 64, 3, 512, 4096 } } };
+            std::vector<juce::AudioBuffer<float>> outs;
+            for (const auto& split : splits)
+            {
+                SCOPED_TRACE (split.name);
+                auto proc = makeRuntime (rate); // at 0
+                run (*proc, a);
+                run (*proc, gap); // the gate is shut
+                for (auto& s : proc->conditioningSmoothers)
+                    s.setTargetValue (0.9f);
+
+                EXPECT_TRUE (identical (runSplit (*proc, settle, split.sizes), settle)) << "nothing heard in the silence";
+                for (auto& s : proc->conditioningSmoothers)
+                {
+                    EXPECT_FALSE (s.isSmoothing());
+                    EXPECT_EQ (s.getCurrentValue(), 0.9f);
+                }
+                outs.push_back (run (*proc, b));
+                // this model still remembers the earlier signal by about 1e-5 after the hold
+                EXPECT_LT (largestDifference (outs.back(), expected), 5.0e-5f);
+            }
+            EXPECT_TRUE (identical (outs[0], outs[1])) << "the same however the host splits its blocks";
+
+            // it runs on for the ramp and the hold after it, then stands still again
+            auto proc = makeRuntime (rate);
+            run (*proc, a);
+            run (*proc, gap);
+            for (auto& s : proc->conditioningSmoothers)
+                s.setTargetValue (0.9f);
+            juce::AudioBuffer<float> justEnough (2, ramp + hold);
+            silence (justEnough, 0, justEnough.getNumSamples(), level);
+            run (*proc, justEnough);
+            EXPECT_TRUE (identical (run (*proc, b), outs[0]));
         }
 }
 
@@ -305,8 +383,9 @@ TEST (GainStageFullMLProc, SilenceIsAllChannelsAtOrBelowTheGate)
     // every sample through the network and the DC blocker
     auto expected = in;
     reference->processCurrentModel (expected);
-    juce::dsp::AudioBlock<float> block (expected);
-    reference->dcBlocker.process (juce::dsp::ProcessContextReplacing<float> (block));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < length; ++n)
+            expected.setSample (ch, n, reference->dcBlocker.processSample (ch, expected.getSample (ch, n)));
 
     EXPECT_TRUE (identical (runSplit (*proc, in, { 128 }), expected));
 }
@@ -363,23 +442,45 @@ TEST (GainStageFullMLProc, OneSilentChannelStillRunsBoth)
 {
     auto proc = makeRuntime();
     auto in = signal (2, 256, 0.3f);
-    in.clear (1, 0, 256);
+    silence (in, 0, 256, 2.0e-7f);
+    in.copyFrom (0, 0, signal (1, 256, 0.3f), 0, 0, 256);
     const auto out = run (*proc, in);
-    // channel 1's model turns silence into its own (non-zero) response
-    EXPECT_GT (out.getMagnitude (1, 0, 256), 0.0f);
+    // channel 1's model answers its near-silence (at the gate or below) with a response of its own
+    EXPECT_NE (std::memcmp (out.getReadPointer (1), in.getReadPointer (1), 256 * sizeof (float)), 0);
 }
 
-TEST (GainStageFullMLProc, ClearedOrEmptyBuffersComeBackUnchanged)
+TEST (GainStageFullMLProc, ClearedOrEmptyBuffersComeBackUnchangedAndChangeNothing)
 {
-    auto proc = makeRuntime();
-    juce::AudioBuffer<float> cleared (2, 128);
-    cleared.clear();
-    proc->processBlock (cleared);
-    EXPECT_TRUE (cleared.hasBeenCleared());
+    for (const bool rampPending : { false, true })
+    {
+        SCOPED_TRACE (rampPending ? "with a ramp pending" : "at rest");
+        auto proc = makeRuntime();
+        auto reference = makeRuntime();
+        if (rampPending) // any processed sample, silent or not, would take it a step
+            for (auto* p : { proc.get(), reference.get() })
+                for (auto& s : p->conditioningSmoothers)
+                    s.setTargetValue (0.6f);
 
-    juce::AudioBuffer<float> noChannels (0, 128), noSamples (2, 0);
-    proc->processBlock (noChannels);
-    proc->processBlock (noSamples);
+        juce::AudioBuffer<float> cleared (2, 128);
+        cleared.clear();
+        proc->processBlock (cleared);
+        EXPECT_TRUE (cleared.hasBeenCleared());
+        EXPECT_EQ (cleared.getMagnitude (0, 128), 0.0f);
+
+        juce::AudioBuffer<float> noChannels (0, 128), noSamples (2, 0);
+        proc->processBlock (noChannels);
+        proc->processBlock (noSamples);
+        EXPECT_EQ (noSamples.getNumChannels(), 2);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (proc->conditioningSmoothers[ch].getCurrentValue(), reference->conditioningSmoothers[ch].getCurrentValue());
+        // the gate stands as it stood, and so do the networks and the DC blocker
+        juce::AudioBuffer<float> silent (2, 64);
+        silence (silent, 0, 64);
+        EXPECT_TRUE (identical (run (*proc, silent), run (*reference, silent)));
+        const auto in = signal (2, 512, 0.3f);
+        EXPECT_TRUE (identical (run (*proc, in), run (*reference, in)));
+    }
 }
 
 //==============================================================================
@@ -397,14 +498,13 @@ TEST (GainStageFullMLProc, SmootherRampLength)
         for (auto& s : proc->conditioningSmoothers)
             s.setTargetValue (0.5f);
 
-        // the runtime stands in silence after reset: these blocks are skipped and do not count
+        // the runtime stands in silence after reset; the ramp runs on through it, unheard
         juce::AudioBuffer<float> silent (2, 100);
-        silent.clear();
-        silent.setSample (0, 0, 0.0f);
+        silence (silent, 0, 100);
         for (int i = 0; i < 5; ++i)
-            run (*proc, silent);
+            EXPECT_TRUE (identical (run (*proc, silent), silent));
 
-        int processed = 0;
+        int processed = 500;
         while (processed < c.steps - 1)
         {
             const int n = std::min (c.steps - 1 - processed, 1000);

@@ -5,7 +5,12 @@
 #include "processor/Processor.h"
 #include "tests/fixtures/CabinetResponse.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -426,4 +431,218 @@ TEST (StompStage, ResetSoundsLikeAFreshPrepare)
     const auto a = runTone (stopped, rate, 8 * n, { n });
     const auto b = runTone (fresh, rate, 8 * n, { n });
     EXPECT_LE (largestDifference (a, b), 1.0e-6f);
+}
+
+//==============================================================================
+// Edge cases measured as a host sees them: 48 kHz, blocks of 128, the same signal on both sides.
+namespace
+{
+constexpr double hostRate = 48000.0;
+constexpr int hostBlock = 128;
+
+int samplesOf (double seconds) { return (int) std::lround (seconds * hostRate); }
+
+std::vector<float> toneSignal (double seconds)
+{
+    std::vector<float> x ((size_t) samplesOf (seconds));
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = minus12dBFS * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * (double) n / hostRate);
+    return x;
+}
+
+// A plucked 110 Hz string: decaying harmonics after a 2 ms attack, -12 dBFS peak.
+std::vector<float> pluckSignal (double seconds)
+{
+    std::vector<float> x ((size_t) samplesOf (seconds));
+    float peak = 0.0f;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double t = (double) n / hostRate;
+        double v = 0.0;
+        for (int k = 1; k <= 12; ++k)
+            v += std::abs (std::sin (juce::MathConstants<double>::pi * k * 0.18)) / k * std::exp (-(2.0 + 0.6 * k) * t)
+                 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * k * t);
+        x[n] = (float) (v * std::min (1.0, t / 0.002));
+        peak = std::max (peak, std::abs (x[n]));
+    }
+    for (auto& v : x)
+        v *= minus12dBFS / peak;
+    return x;
+}
+
+std::vector<float> joined (std::initializer_list<std::vector<float>> parts)
+{
+    std::vector<float> x;
+    for (const auto& p : parts)
+        x.insert (x.end(), p.begin(), p.end());
+    return x;
+}
+
+// x on both channels through p in blocks of n; beforeBlock (position) runs before each block.
+std::vector<float> render (Processor& p, const std::vector<float>& x, int n = hostBlock,
+                           const std::function<void (int)>& beforeBlock = nullptr)
+{
+    std::vector<float> out;
+    out.reserve (x.size());
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, n);
+    for (int pos = 0; pos < (int) x.size(); pos += n)
+    {
+        if (beforeBlock != nullptr)
+            beforeBlock (pos);
+        const auto count = std::min (n, (int) x.size() - pos);
+        buffer.setSize (2, count, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, x.data() + pos, count);
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
+    }
+    return out;
+}
+
+std::unique_ptr<Processor> preparedAt (int step)
+{
+    auto p = std::make_unique<Processor>();
+    setModel (*p, step);
+    p->prepareToPlay (hostRate, hostBlock);
+    return p;
+}
+
+double dBFS (double value) { return juce::Decibels::gainToDecibels (value, -400.0); }
+
+float peakOf (const std::vector<float>& a, const std::vector<float>& b, int from, int to)
+{
+    float worst = 0.0f;
+    for (int n = from; n < to; ++n)
+        worst = std::max (worst, std::abs (a[(size_t) n] - (b.empty() ? 0.0f : b[(size_t) n])));
+    return worst;
+}
+
+// RMS of (a - b) over [from, to) against the RMS of b there, in dB.
+double differenceReSignal (const std::vector<float>& a, const std::vector<float>& b, int from, int to)
+{
+    double e = 0.0, s = 0.0;
+    for (int n = from; n < to; ++n)
+    {
+        e += std::pow ((double) a[(size_t) n] - b[(size_t) n], 2.0);
+        s += std::pow ((double) b[(size_t) n], 2.0);
+    }
+    return 10.0 * std::log10 (std::max (e, 1.0e-300) / s);
+}
+} // namespace
+
+TEST (StompStage, BadSamplesLeaveNoLastingTrace)
+{
+    // What a misbehaving plug-in before this one or a host bug may send, into a 220 Hz tone:
+    // the output stays finite and comes back to the clean render. A non-finite sample counts
+    // as silence; a huge finite one is a peak the compressor meets, and its envelope takes
+    // about 2 s (84 release time constants of 24 ms) to fall from 10^36 back to the threshold.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* name; float value; int at; int length; double withinSeconds; };
+    const Case cases[] = {
+        { "one NaN", nan, samplesOf (0.5), 1, 0.5 }, // on a zero crossing of the tone
+        { "one NaN", nan, samplesOf (0.5) + 31, 1, 0.5 },
+        { "one +Inf", inf, samplesOf (0.7) + 55, 1, 0.5 },
+        { "one -Inf", -inf, samplesOf (0.5) + 77, 1, 0.5 },
+        { "a block of NaN", nan, samplesOf (0.5), hostBlock, 0.5 },
+        { "one FLT_MAX", std::numeric_limits<float>::max(), samplesOf (0.5) + 31, 1, 2.5 },
+        { "a block of -1e30", -1.0e30f, samplesOf (0.5), hostBlock, 2.5 },
+    };
+    const auto tone = toneSignal (3.3);
+    const float recovered = 1.0e-4f; // -80 dBFS, 66 to 70 dB under the render's peak
+
+    for (const int step : { 0, 8, 15 })
+    {
+        const auto clean = render (*preparedAt (step), tone);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.at) + ", step " + juce::String (step));
+            auto x = tone;
+            std::fill (x.begin() + c.at, x.begin() + c.at + c.length, c.value);
+            const auto out = render (*preparedAt (step), x);
+
+            ASSERT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return std::isfinite (v); }));
+            int last = c.at;
+            for (int n = c.at; n < (int) out.size(); ++n)
+                if (std::abs (out[(size_t) n] - clean[(size_t) n]) > recovered)
+                    last = n;
+            const auto seconds = (double) (last - c.at) / hostRate;
+            if (last + 1 == (int) out.size())
+                std::printf ("%-16s at %5d, step %2d: still off the clean render %.1f s later; last second's peak %.1f dBFS\n",
+                             c.name, c.at, step, seconds, dBFS (peakOf (out, {}, (int) out.size() - samplesOf (1.0), (int) out.size())));
+            else
+                std::printf ("%-16s at %5d, step %2d: back to the clean render (within -80 dBFS) after %.3f s\n",
+                             c.name, c.at, step, seconds);
+            EXPECT_LT (seconds, c.withinSeconds);
+        }
+    }
+}
+
+TEST (StompStage, FirstNoteAfterPrepareOrResetHasNoThump)
+{
+    // The same note after a prepare, after a reset (a host stop) and after an earlier burst
+    // and a long silence: all three start alike.
+    const auto burst = toneSignal (0.2);
+    const auto silence = std::vector<float> ((size_t) samplesOf (1.5), 0.0f);
+    const auto note = pluckSignal (0.3);
+
+    for (const int step : { 0, 8, 15 })
+    {
+        auto settled = preparedAt (step);
+        render (*settled, joined ({ burst, silence }));
+        const auto expected = render (*settled, note);
+
+        auto prepared = preparedAt (step);
+        auto stopped = preparedAt (step);
+        render (*stopped, burst);
+        stopped->reset();
+
+        for (auto* p : { prepared.get(), stopped.get() })
+        {
+            const auto thump = dBFS (peakOf (render (*p, note), expected, 0, (int) note.size()));
+            const auto* start = p == prepared.get() ? "prepare" : "reset";
+            std::printf ("step %2d, first note after %-7s: differs by %.1f dBFS peak\n", step, start, thump);
+            EXPECT_LT (thump, -110.0) << "step " << step << " after " << start;
+        }
+    }
+}
+
+TEST (StompStage, KnobMovedInSilenceIsInFullEffectAtTheNextNote)
+{
+    // A note, 1.5 s of silence with the knob moved 0.5 s into it, the next note: that note
+    // sounds as in a render that stood at the new step all along, and the move itself adds
+    // nothing audible to the silence.
+    struct Signal { const char* name; std::vector<float> note; };
+    const Signal signals[] = { { "tone", toneSignal (0.5) }, { "pluck", pluckSignal (0.5) } };
+    const int noteLength = samplesOf (0.5), silenceLength = samplesOf (1.5);
+    const int moveAt = (noteLength + samplesOf (0.5)) / hostBlock * hostBlock; // a block start
+    const int nextNote = noteLength + silenceLength;
+    const int first50ms = samplesOf (0.05);
+
+    for (const auto& s : signals)
+        for (const auto& [from, to] : { std::pair { 0, 15 }, std::pair { 15, 0 } })
+        {
+            SCOPED_TRACE (juce::String (s.name) + " " + juce::String (from) + " -> " + juce::String (to));
+            const auto x = joined ({ s.note, std::vector<float> ((size_t) silenceLength, 0.0f), s.note });
+
+            const auto moveKnob = [from = from, to = to, moveAt] (Processor& p)
+            {
+                return [&p, from, to, moveAt] (int pos) { setModel (p, pos < moveAt ? from : to); };
+            };
+            auto p = preparedAt (from);
+            const auto moved = render (*p, x, hostBlock, moveKnob (*p));
+            const auto standing = render (*preparedAt (to), x);
+            const auto unmoved = render (*preparedAt (from), x);
+
+            const auto difference = differenceReSignal (moved, standing, nextNote, nextNote + first50ms);
+            const auto added = dBFS (peakOf (moved, unmoved, moveAt, nextNote));
+            std::printf ("%-5s %2d -> %2d in silence: first 50 ms of the next note %.1f dB re signal; the move adds %s to the silence\n",
+                         s.name, from, to, difference, added <= -400.0 ? "nothing" : (juce::String (added, 1) + " dBFS").toRawUTF8());
+            EXPECT_LT (difference, -80.0);
+            EXPECT_LT (added, -110.0);
+
+            // sample by sample as in blocks (the move falls on a block start in both)
+            auto single = preparedAt (from);
+            EXPECT_LE (largestDifference (render (*single, x, 1, moveKnob (*single)), moved), 2.0e-7f);
+        }
 }
