@@ -136,12 +136,12 @@ void GainStageFullMLProc::processBlock (juce::AudioBuffer<float>& audio)
     const int hold = silenceHoldSamples;
 
     // processed samples left in the conditioning's ramp on the channels in use
-    int rampLeft = 0;
-    for (int ch = 0; ch < channels; ++ch)
-        rampLeft = juce::jmax (rampLeft, conditioningSmoothers[static_cast<size_t> (ch)].getRemainingSteps());
+    int rampLeft = juce::jmax (conditioningSmoothers[0].getRemainingSteps(),
+                               channels > 1 ? conditioningSmoothers[1].getRemainingSteps() : 0);
 
     // inside a long silence with the conditioning at rest, a silent block is left as it is in one cheap pass
-    if (silentRun >= hold && steadyRun >= hold && rampLeft == 0 && isSilentBlock (data, channels, numSamples))
+    // (all three are at least 0: the runs stop at the hold)
+    if ((rampLeft | (hold - silentRun) | (hold - steadyRun)) == 0 && isSilentBlock (data, channels, numSamples))
         return;
 
     const auto standing = [&] { return rampLeft == 0 && steadyRun >= hold; };
