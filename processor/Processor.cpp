@@ -38,11 +38,7 @@ void Processor::prepareProcessor (double sampleRate, int)
 {
     stompStage.prepareWithZelmarSpec (audioSpec);
 
-    // Once its input is silent the drive runs on for its silence hold (its own decay, far
-    // below the cabinet's but outlasting the response alone), then passes silence; the
-    // cabinet rings out whatever came last for its response's length.
-    const auto tailSamples = stompStage.drive.gainStage.getSilenceHoldSamples()
-                           + stompStage.convolution.getCurrentIRSize();
+    const auto tailSamples = stompStage.getTailSamples();
     tailLengthSeconds = std::isfinite (sampleRate) && sampleRate > 0.0 ? tailSamples / sampleRate : 0.0;
 }
 

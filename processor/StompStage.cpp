@@ -65,6 +65,14 @@ void StompStage::prepareWithZelmarSpec (const ZelmarSpec& zelmarSpec)
     preparedChannels = (int) spec.numChannels;
 }
 
+int StompStage::getTailSamples() const noexcept
+{
+    // Once its input is silent the drive runs on for its silence hold (its own decay, far
+    // below the cabinet's but outlasting the response alone), then passes silence; the
+    // cabinet rings out whatever came last for its response's length.
+    return drive.gainStage.getSilenceHoldSamples() + convolution.getCurrentIRSize();
+}
+
 void StompStage::connectAllParameters()
 {
     modelParameterID = MODEL.id;

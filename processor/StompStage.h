@@ -28,6 +28,9 @@ public:
 
     void processBuffer (ZelmarBuffer& buffer);
 
+    // Samples the prepared chain's output goes on for once its input is silent.
+    int getTailSamples() const noexcept;
+
     // -15 dB, the float nearest 10^(-15/20).
     static constexpr float outputGain = 0.17782794f;
 

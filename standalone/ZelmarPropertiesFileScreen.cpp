@@ -41,6 +41,12 @@ ZelmarXmlReader::Limits fileLimits()
 struct Budget
 {
     int nodes = 0, names = 0;
+
+    void spend (const ZelmarXmlReader& reader)
+    {
+        nodes -= reader.getLastNodeCount();
+        names -= reader.getLastNameCount();
+    }
 };
 
 // A value's text read as XML: a document of its own, whose nodes and names count towards the
@@ -52,22 +58,6 @@ ZelmarXmlReader::Limits valueLimits (const Budget& left)
     limits.maxNodes = std::max (0, left.nodes);
     limits.maxNames = std::max (0, left.names);
     return limits;
-}
-
-// Elements and text elements, as the reader counts them.
-int countNodes (const juce::XmlElement& root)
-{
-    int count = 0;
-    std::vector<const juce::XmlElement*> pending { &root };
-    while (! pending.empty())
-    {
-        const auto* element = pending.back();
-        pending.pop_back();
-        ++count;
-        for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
-            pending.push_back (child);
-    }
-    return count;
 }
 
 // Whether JUCE can write the tree on one line, as PropertiesFile does with a value's XML. It
@@ -168,8 +158,7 @@ std::unique_ptr<juce::XmlElement> screenValue (juce::XmlElement& value, const ju
     if (xml == nullptr || ! juceWritesOnOneLine (*xml))
         return {};
 
-    left.nodes -= countNodes (*xml);
-    left.names -= reader.getLastNameCount();
+    left.spend (reader);
     screened->addChildElement (xml.release());
     return screened;
 }
@@ -306,7 +295,8 @@ ZelmarPropertiesFileScreen::Result ZelmarPropertiesFileScreen::screen (const juc
         return setAside (file, before, "its root element is not PROPERTIES");
 
     Result result;
-    Budget left { fileLimits().maxNodes - countNodes (*xml), fileLimits().maxNames - reader.getLastNameCount() };
+    Budget left { fileLimits().maxNodes, fileLimits().maxNames };
+    left.spend (reader);
     std::vector<std::unique_ptr<juce::XmlElement>> kept;
 
     // Nameless values are skipped, as PropertiesFile skips them.

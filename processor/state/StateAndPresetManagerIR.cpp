@@ -9,8 +9,6 @@ struct IRAttributeNames
     juce::String name, directory, sampleRate, buffer;
 };
 
-constexpr int numCustomSlots = StateAndPresetManager::numCustomIRSlots;
-
 // The slot's attribute names, custom or "<prefix><slot>". False for a slot that has none.
 bool attributeNamesFor (const StateAndPresetManager& m, int slot, IRAttributeNames& names)
 {
@@ -19,7 +17,7 @@ bool attributeNamesFor (const StateAndPresetManager& m, int slot, IRAttributeNam
 
     if (m.customIRStatePrefixes)
     {
-        if (slot >= numCustomSlots)
+        if (slot >= StateAndPresetManager::numCustomIRSlots)
             return false;
 
         const auto i = (size_t) slot;
@@ -56,7 +54,7 @@ bool StateAndPresetManager::canLoadIRBuffer (juce::String* name, juce::String* d
 bool StateAndPresetManager::setCustomIRStatePrefixes (int slot, juce::String nameID, juce::String directoryID,
                                                       juce::String sampleRateID, juce::String bufferID)
 {
-    if (slot < 0 || slot >= numCustomSlots)
+    if (slot < 0 || slot >= StateAndPresetManager::numCustomIRSlots)
         return false;
 
     customIRStatePrefixes = true;

@@ -292,6 +292,7 @@ public:
     explicit TreeCopy (const ZelmarXmlReader::Limits& l) : limits (l), names (l.maxNames) {}
 
     int nameCount() const noexcept { return names.size(); }
+    int nodeCount() const noexcept { return numNodes; }
 
     bool run (pugi::xml_node rootNode, std::unique_ptr<juce::XmlElement>& root)
     {
@@ -543,7 +544,7 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::readFile (const juce::File& f
 std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_t numBytes)
 {
     lastError.clear();
-    lastNameCount = 0;
+    lastNameCount = lastNodeCount = 0;
 
     if (data == nullptr || numBytes == 0)
         return refuse ("The text is empty.");
@@ -599,5 +600,6 @@ std::unique_ptr<juce::XmlElement> ZelmarXmlReader::read (const void* data, size_
         return refuse (copy.error);
 
     lastNameCount = copy.nameCount();
+    lastNodeCount = copy.nodeCount();
     return root;
 }

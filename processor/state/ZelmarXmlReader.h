@@ -60,8 +60,10 @@ public:
 
     const Limits& getLimits() const noexcept { return limits; }
 
-    // Different element and attribute names in the last text read; 0 after a refusal.
+    // Different element and attribute names, and nodes (as maxNodes counts them), in the last
+    // text read; 0 after a refusal.
     int getLastNameCount() const noexcept { return lastNameCount; }
+    int getLastNodeCount() const noexcept { return lastNodeCount; }
 
     // Whether the bytes are well-formed UTF-8 with no NUL.
     static bool isStrictUTF8 (const void* data, size_t numBytes) noexcept;
@@ -71,5 +73,5 @@ private:
 
     Limits limits;
     juce::String lastError;
-    int lastNameCount = 0;
+    int lastNameCount = 0, lastNodeCount = 0;
 };
